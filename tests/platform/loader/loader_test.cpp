@@ -133,8 +133,15 @@ TEST_F(loader, NamesAreCaseInsensitiveInTheDrawer) {
 }
 
 // A resident registered statically (no file) is initialised at the first open.
+// No Open and Close of its own (exec counts the opens); its Expunge frees the base.
+BPTR staticexpunge(Library* base) {
+  Remove(&base->lib_Node);
+  platform::freelibrary(base);
+  return 0;
+}
+const LIBFUNC staticvectors[] = {nullptr, nullptr, reinterpret_cast<LIBFUNC>(staticexpunge), reinterpret_cast<LIBFUNC>(-1)};
 Library* staticinit(BPTR, ExecBase*) {
-  Library* lib = MakeLibrary(nullptr, nullptr, nullptr, sizeof(Library), 0);
+  Library* lib = MakeLibrary(staticvectors, nullptr, nullptr, sizeof(Library), 0);
   lib->lib_Node.ln_Name = "static.library";
   lib->lib_Version = 7;
   AddLibrary(lib);
