@@ -277,6 +277,7 @@ RDArgs* ReadArgs(CONST_STRPTR tmpl, IPTR* array, RDArgs* rdargs) {
       item& it = items[size_t(k)];
       slot& s = slots[size_t(k)];
       if (it.s) {
+        if (w.equals) return failwith(ERROR_TOO_MANY_ARGS);  // a switch takes no value
         s.given = s.flag = true;
         continue;
       }
