@@ -15,6 +15,8 @@ namespace {
 
 // Every object is [header][instance data of the chain]; Object* points just after the header.
 struct objectheader {
+  ObjectNode o_Node;  // OM_ADDTAIL's link
+  ObjectList* o_List;
   ULONG magic;
   IClass* o_Class;
 };
@@ -26,6 +28,21 @@ constexpr uint64_t maxinstsize = uint64_t(16) << 20;
 
 objectheader* header(Object* obj) {
   return reinterpret_cast<objectheader*>(reinterpret_cast<UBYTE*>(obj) - headersize);
+}
+
+Object* objectofnode(ObjectNode* n) {
+  return reinterpret_cast<Object*>(reinterpret_cast<UBYTE*>(n) - offsetof(objectheader, o_Node) +
+                                   headersize);
+}
+
+void unlink(objectheader* h) {
+  ObjectList* list = h->o_List;
+  if (!list) return;
+  ObjectNode* n = &h->o_Node;
+  (n->mln_Pred ? n->mln_Pred->mln_Succ : list->mlh_Head) = n->mln_Succ;
+  (n->mln_Succ ? n->mln_Succ->mln_Pred : list->mlh_TailPred) = n->mln_Pred;
+  n->mln_Succ = n->mln_Pred = nullptr;
+  h->o_List = nullptr;
 }
 
 std::atomic<ULONG> liveobjects{0};
@@ -92,6 +109,7 @@ IPTR rootdispatch(IClass* cl, Object* obj, Msg msg) {
     case OM_DISPOSE: {
       objectheader* h = header(obj);
       IClass* trueclass = h->o_Class;
+      unlink(h);  // never leave a freed object in a list
       h->magic = 0;
       h->o_Class = nullptr;
       std::free(h);
@@ -99,6 +117,20 @@ IPTR rootdispatch(IClass* cl, Object* obj, Msg msg) {
       liveobjects.fetch_sub(1);
       return 0;
     }
+    case OM_ADDTAIL: {
+      ObjectList* list = reinterpret_cast<opAddTail*>(msg)->opat_List;
+      objectheader* h = header(obj);
+      if (!list || h->o_List) return FALSE;
+      h->o_Node.mln_Succ = nullptr;
+      h->o_Node.mln_Pred = list->mlh_TailPred;
+      (list->mlh_TailPred ? list->mlh_TailPred->mln_Succ : list->mlh_Head) = &h->o_Node;
+      list->mlh_TailPred = &h->o_Node;
+      h->o_List = list;
+      return TRUE;
+    }
+    case OM_REMOVE:
+      unlink(header(obj));
+      return TRUE;
     default:
       return 0;
   }
@@ -254,5 +286,42 @@ IPTR CoerceMethodA(IClass* cl, Object* obj, Msg msg) {
   if (!obj) return 0;
   return dispatch(cl, obj, msg);
 }
+
+void InitObjectList(ObjectList* list) {
+  if (!list) return;
+  list->mlh_Head = nullptr;
+  list->mlh_TailPred = nullptr;
+}
+
+bool ObjectListEmpty(const ObjectList* list) { return !list || !list->mlh_Head; }
+
+Object* NextObject(APTR* state) {
+  if (!state || !*state) return nullptr;
+  auto* n = static_cast<ObjectNode*>(*state);
+  *state = n->mln_Succ;
+  return objectofnode(n);
+}
+
+// Links obj into list before pred's successor (pred NULL: at the head). FALSE when obj already
+// sits in a list. For classes that keep ordered children.
+BOOL InsertObject(ObjectList* list, Object* obj, Object* pred) {
+  if (!list || !isobject(obj)) return FALSE;
+  objectheader* h = header(obj);
+  if (h->o_List) return FALSE;
+  ObjectNode* p = nullptr;
+  if (pred) {
+    if (!isobject(pred) || header(pred)->o_List != list) return FALSE;
+    p = &header(pred)->o_Node;
+  }
+  ObjectNode* n = &h->o_Node;
+  n->mln_Pred = p;
+  n->mln_Succ = p ? p->mln_Succ : list->mlh_Head;
+  (n->mln_Succ ? n->mln_Succ->mln_Pred : list->mlh_TailPred) = n;
+  (p ? p->mln_Succ : list->mlh_Head) = n;
+  h->o_List = list;
+  return TRUE;
+}
+
+ObjectList* ObjectListOf(Object* obj) { return isobject(obj) ? header(obj)->o_List : nullptr; }
 
 ULONG platform::boopsiobjectcount() { return liveobjects.load(); }

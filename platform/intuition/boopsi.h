@@ -71,8 +71,8 @@ constexpr ULONG OM_NEW = 0x101;      // opSet: returns the new object or 0
 constexpr ULONG OM_DISPOSE = 0x102;  // frees the object
 constexpr ULONG OM_SET = 0x103;      // opSet: returns non-zero when something visible changed
 constexpr ULONG OM_GET = 0x104;      // opGet: TRUE when the attribute was known
-constexpr ULONG OM_ADDTAIL = 0x105;  // not supported by rootclass (answers 0)
-constexpr ULONG OM_REMOVE = 0x106;   // not supported by rootclass (answers 0)
+constexpr ULONG OM_ADDTAIL = 0x105;  // opAddTail: links the object into a list (FALSE if in one)
+constexpr ULONG OM_REMOVE = 0x106;   // unlinks the object from its list (harmless if in none)
 constexpr ULONG OM_NOTIFY = 0x107;   // opUpdate: rootclass answers 0
 constexpr ULONG OM_UPDATE = 0x108;   // opUpdate: rootclass answers 0
 constexpr ULONG OM_ADDMEMBER = 0x109;  // opMember: for classes that hold children
@@ -97,6 +97,32 @@ struct opUpdate {
   STACKED ULONG opu_Flags;  // OPUF_INTERIM
 };
 constexpr ULONG OPUF_INTERIM = 0x1;
+
+// Objects can sit in one list at a time through a link that rootclass keeps for each object.
+// The list is NULL-ended both ways; walk it with NextObject.
+struct ObjectNode {
+  ObjectNode* mln_Succ;  // NULL after the last
+  ObjectNode* mln_Pred;  // NULL before the first
+};
+struct ObjectList {
+  ObjectNode* mlh_Head;      // first, or NULL
+  ObjectNode* mlh_TailPred;  // last, or NULL
+};
+void InitObjectList(ObjectList* list);
+bool ObjectListEmpty(const ObjectList* list);
+// Walks a list: APTR state = list->mlh_Head; while (Object* o = NextObject(&state)) ...
+// The state moves on before the object is returned, so the returned object may be removed.
+Object* NextObject(APTR* state);
+// Links obj into list after pred (pred NULL: at the head); FALSE when obj sits in a list already
+// or pred is not in this list. OM_ADDTAIL is the same at the tail.
+BOOL InsertObject(ObjectList* list, Object* obj, Object* pred);
+// The list obj sits in, or NULL.
+ObjectList* ObjectListOf(Object* obj);
+
+struct opAddTail {
+  STACKED ULONG MethodID;
+  ObjectList* opat_List;
+};
 
 struct opMember {
   STACKED ULONG MethodID;

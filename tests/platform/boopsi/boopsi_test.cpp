@@ -360,3 +360,44 @@ TEST(Boopsi, ClassesAreSharedAcrossThreads) {
   EXPECT_EQ(shared->cl_SubclassCount, 0u);
   EXPECT_TRUE(FreeClass(shared));
 }
+
+TEST(Boopsi, ObjectListsLinkUnlinkAndSurviveDisposal) {
+  IClass* plain = MakeClass(nullptr, "rootclass", nullptr, 0, 0);
+  Object* o[4];
+  for (Object*& p : o) p = NewObject(plain, nullptr, TAG_DONE);
+  ObjectList list;
+  InitObjectList(&list);
+  EXPECT_TRUE(ObjectListEmpty(&list));
+  auto order = [&] {
+    std::vector<int> v;
+    APTR state = list.mlh_Head;
+    while (Object* x = NextObject(&state))
+      for (int i = 0; i < 4; ++i)
+        if (x == o[i]) v.push_back(i);
+    return v;
+  };
+  EXPECT_EQ(DoMethod(o[1], OM_ADDTAIL, &list), 1u);
+  EXPECT_EQ(DoMethod(o[3], OM_ADDTAIL, &list), 1u);
+  EXPECT_EQ(DoMethod(o[3], OM_ADDTAIL, &list), 0u);  // already in a list
+  EXPECT_TRUE(InsertObject(&list, o[0], nullptr));
+  EXPECT_TRUE(InsertObject(&list, o[2], o[1]));
+  EXPECT_FALSE(InsertObject(&list, o[2], o[1]));
+  EXPECT_EQ(order(), (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(ObjectListOf(o[2]), &list);
+
+  // Removing the object just returned by NextObject keeps the walk going.
+  APTR state = list.mlh_Head;
+  while (Object* x = NextObject(&state))
+    if (x == o[1] || x == o[3]) DoMethod(x, OM_REMOVE);
+  EXPECT_EQ(order(), (std::vector<int>{0, 2}));
+  DoMethod(o[3], OM_REMOVE);  // in no list: harmless
+  EXPECT_EQ(ObjectListOf(o[3]), nullptr);
+
+  DisposeObject(o[0]);  // disposal unlinks
+  EXPECT_EQ(order(), (std::vector<int>{2}));
+  DisposeObject(o[2]);
+  EXPECT_TRUE(ObjectListEmpty(&list));
+  DisposeObject(o[1]);
+  DisposeObject(o[3]);
+  EXPECT_TRUE(FreeClass(plain));
+}
