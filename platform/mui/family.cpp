@@ -7,8 +7,7 @@
 namespace platform::mui {
 
 struct familydata {
-  ObjectList children;
-  ULONG count;
+  ObjectList children;  // a child disposed on its own leaves the list by itself
 };
 
 ULONG familyinstsize() { return sizeof(familydata); }
@@ -21,7 +20,6 @@ BOOL addchild(familydata* d, Object* family, Object* child, Object* pred, bool t
   BOOL ok = tail ? BOOL(DoMethod(child, OM_ADDTAIL, &d->children))
                  : InsertObject(&d->children, child, pred);
   if (!ok) return FALSE;
-  ++d->count;
   DoMethod(child, MUIM_ConnectParent, family);
   return TRUE;
 }
@@ -29,7 +27,6 @@ BOOL addchild(familydata* d, Object* family, Object* child, Object* pred, bool t
 BOOL removechild(familydata* d, Object* child) {
   if (!child || ObjectListOf(child) != &d->children) return FALSE;
   DoMethod(child, OM_REMOVE);
-  --d->count;
   DoMethod(child, MUIM_DisconnectParent);
   return TRUE;
 }
@@ -76,7 +73,9 @@ IPTR familydispatcher(IClass* cl, Object* obj, Msg msg) {
         return TRUE;
       }
       if (get->opg_AttrID == MUIA_Family_ChildCount) {
-        *get->opg_Storage = d->count;
+        IPTR n = 0;
+        eachchild(d, [&](Object*) { return ++n, true; });
+        *get->opg_Storage = n;
         return TRUE;
       }
       break;

@@ -35,7 +35,7 @@ bool isa(Object* obj, IClass* cl);
 bool sameword(IPTR a, IPTR b);
 
 // Reports one delivered notification to the traces of muidriver.h.
-void tracenotify(Object* source, ULONG attr, IPTR value, Object* target, const std::vector<IPTR>& msg);
+void tracenotify(Object* source, ULONG attr, IPTR value, Object* target, const IPTR* msg, size_t words);
 
 // The built-in classes' dispatchers (one file each).
 IPTR notifydispatcher(IClass* cl, Object* obj, Msg msg);

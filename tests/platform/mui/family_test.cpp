@@ -112,6 +112,13 @@ TEST_F(Family, ChildrenOrderOwnershipAndParentLinks) {
   Object* stray = nullptr;
   EXPECT_FALSE(DoMethod(f, OM_ADDMEMBER, stray));
 
+  // A child disposed on its own leaves the family.
+  Object* brief = newcell();
+  DoMethod(f, OM_ADDMEMBER, brief);
+  EXPECT_EQ(get(f, MUIA_Family_ChildCount), 5u);
+  MUI_DisposeObject(brief);
+  EXPECT_EQ(get(f, MUIA_Family_ChildCount), 4u);
+
   // A removed child belongs to the caller again.
   EXPECT_TRUE(DoMethod(f, OM_REMMEMBER, c));
   EXPECT_EQ(_parent(c), nullptr);
