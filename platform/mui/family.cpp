@@ -10,9 +10,10 @@ struct familydata {
   ObjectList children;  // a child disposed on its own leaves the list by itself
 };
 
-ULONG familyinstsize() { return sizeof(familydata); }
-
 namespace {
+
+IPTR familydispatcher(IClass* cl, Object* obj, Msg msg);
+const builtinclass registration{{MUIC_Family, MUIC_Notify, sizeof(familydata), familydispatcher}};
 
 // Links child after pred (NULL: at the head; tail: at the end) and connects it to the family.
 BOOL addchild(familydata* d, Object* family, Object* child, Object* pred, bool tail) {
@@ -37,8 +38,6 @@ void eachchild(familydata* d, F f) {
   while (Object* c = NextObject(&state))
     if (!f(c)) break;
 }
-
-}  // namespace
 
 IPTR familydispatcher(IClass* cl, Object* obj, Msg msg) {
   IPTR* w = reinterpret_cast<IPTR*>(msg);
@@ -160,4 +159,5 @@ IPTR familydispatcher(IClass* cl, Object* obj, Msg msg) {
   return DoSuperMethodA(cl, obj, msg);
 }
 
+}  // namespace
 }  // namespace platform::mui

@@ -34,9 +34,10 @@ struct notifydata {
   IPTR objectid = 0;
 };
 
-ULONG notifyinstsize() { return sizeof(notifydata); }
-
 namespace {
+
+IPTR notifydispatcher(IClass* cl, Object* obj, Msg msg);
+const builtinclass registration{{MUIC_Notify, "rootclass", sizeof(notifydata), notifydispatcher}};
 
 IClass* notifyclass() {
   static IClass* cl = MUI_GetClass(MUIC_Notify);
@@ -142,6 +143,8 @@ std::vector<notifyinfo> notifications(Object* obj) {
     if (!n->killed) out.push_back(notifyinfo{n->attr, n->value, n->dest, n->msg});
   return out;
 }
+
+namespace {
 
 IPTR notifydispatcher(IClass* cl, Object* obj, Msg msg) {
   IPTR* w = reinterpret_cast<IPTR*>(msg);
@@ -276,6 +279,7 @@ IPTR notifydispatcher(IClass* cl, Object* obj, Msg msg) {
   return DoSuperMethodA(cl, obj, msg);
 }
 
+}  // namespace
 }  // namespace platform::mui
 
 Object* _app(Object* obj) {

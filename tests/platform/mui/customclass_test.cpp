@@ -166,3 +166,30 @@ TEST(CustomClass, OurIdsAreUniqueAndClearOfTheReservedOnes) {
     EXPECT_TRUE(id & TAG_USER) << std::hex << id;
   }
 }
+
+namespace {
+IPTR builtindispatch(IClass* cl, Object* obj, Msg msg) {
+  if (msg->MethodID == OM_GET && reinterpret_cast<opGet*>(msg)->opg_AttrID == ATTR_LEVEL1) {
+    *reinterpret_cast<opGet*>(msg)->opg_Storage = 0xB1;
+    return TRUE;
+  }
+  return DoSuperMethodA(cl, obj, msg);
+}
+const builtinclass testbuiltin{{"Testbuiltin.mui", MUIC_Family, 0, builtindispatch}};
+const builtinclass duplicate{{"Testbuiltin.mui", MUIC_Notify, 0, nullptr}};  // ignored
+}  // namespace
+
+TEST(CustomClass, RegisteredBuiltInClassesAreMadeOnFirstUse) {
+  IClass* cl = MUI_GetClass("Testbuiltin.mui");
+  ASSERT_NE(cl, nullptr);
+  EXPECT_EQ(cl->cl_Super, MUI_GetClass(MUIC_Family));
+  Object* o = MUI_NewObject("Testbuiltin.mui", MUIA_UserData, 4, TAG_DONE);
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(get(o, ATTR_LEVEL1), 0xB1u);
+  EXPECT_EQ(get(o, MUIA_UserData), 4u);
+  MUI_CustomClass* sub = MUI_CreateCustomClass(nullptr, "Testbuiltin.mui", nullptr, 0, nullptr);
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(sub->mcc_Super, cl);
+  EXPECT_TRUE(MUI_DeleteCustomClass(sub));
+  MUI_DisposeObject(o);
+}
