@@ -1,0 +1,46 @@
+// For the writers of built-in MUI classes: registration and the helpers they share.
+//
+// A built-in class registers itself from its own source file with a static builtinclass:
+//   static const platform::mui::builtinclass reg{{"Area.mui", MUIC_Notify, sizeof(areadata), areadispatch}};
+// It is made on first use (MUI_GetClass), below its superclass (made first when needed), and added
+// to the public BOOPSI classes under its name. External classes ("NumericString.mcc") register the
+// same way. Registration order does not matter; a second class of the same name is ignored.
+#pragma once
+
+#include <vector>
+
+#include "platform/mui/mui.h"
+
+namespace platform::mui {
+
+struct muiclassdesc {
+  const char* name;       // "Notify.mui"
+  const char* supername;  // "rootclass" for Notify, else a built-in class
+  ULONG instsize;
+  DISPATCHER dispatcher;
+};
+
+struct builtinclass {
+  explicit builtinclass(const muiclassdesc& desc);
+};
+
+// Passes an OM_SET on to the superclass without the items listed in drop (pointers to items of
+// msg's tag list, as NextTagItem returned them), so that values a change-only attribute already had
+// reach no notification. With nothing to drop the message goes on unchanged. The copy is on the heap
+// only when something is dropped.
+IPTR DoSuperSetWithout(IClass* cl, Object* obj, opSet* msg, const std::vector<const TagItem*>& drop);
+
+// Sets the window and application links of a Notify object (for Window and Application classes,
+// which then connect their children). Children connected later inherit them.
+void setnotifylinks(Object* obj, Object* window, Object* application);
+
+// Whether obj is an object of cl or of a subclass of it.
+bool isa(Object* obj, IClass* cl);
+
+// Trigger comparison: equal words, or equal 32-bit values however they were widened.
+bool sameword(IPTR a, IPTR b);
+
+// Reports one delivered notification to the traces of muidriver.h.
+void tracenotify(Object* source, ULONG attr, IPTR value, Object* target, const IPTR* msg, size_t words);
+
+}  // namespace platform::mui
