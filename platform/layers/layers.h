@@ -51,6 +51,7 @@ struct Layer {
 struct Layer_Info {
   Layer* top_layer = nullptr;
   BOOL composite = FALSE;  // ours: opacity, alpha and shadows count
+  BitMap* bitmap = nullptr;  // ours: the screen bitmap under the layers (platform::attachdisplay)
   std::recursive_mutex lock;      // LockLayerInfo
   std::recursive_mutex datalock;  // ours: held by each primitive while it touches pixels
   BOOL allocated = FALSE;
@@ -85,8 +86,9 @@ Region* InstallClipRegion(Layer* l, Region* r);
 // ---- the composited render ---------------------------------------------------------------------------
 // ComposeLayersA(li, tags) draws part of the screen picture into a rastport or bitmap:
 //   LCTAG_DestRastPort / LCTAG_DestBitMap: the target (one of them);
-//   LCTAG_DestRect: inclusive x0,y0,x1,y1 in the target, packed as a pointer to 4 LONGs;
-//   LCTAG_SourceRect: inclusive screen box, 4 LONGs; it may lie partly off-screen: the background is
+//   LCTAG_DestRect: const struct Rectangle* (inclusive) in the target; default: the whole target;
+//   LCTAG_SourceRect: const struct Rectangle*, an inclusive screen box; default: the destination box.
+//     It may lie partly off-screen: the background is
 //     clipped to the screen bitmap, windows draw from their own buffers wherever they are;
 //   LCTAG_Background: TRUE also renders the screen background first;
 //   LCTAG_Include: NULL-terminated Layer* list: only these windows (and their shadows) are drawn;
@@ -111,6 +113,10 @@ BOOL ComposeLayers(LayerInfo* li, A... args) {
 }
 
 namespace platform {
+
+// Makes bm the display of li: bm's pixels are the background, and every read of bm (ReadPixelArray,
+// ReadRGBPixel, BltBitMap from it, ...) returns the composed picture. NULL detaches.
+void attachdisplay(LayerInfo* li, BitMap* bm);
 
 // Composes the displayed picture of li over bg (the screen bitmap) for the inclusive screen box
 // x0..x1, y0..y1 into out (stride in pixels; out[0] is (x0,y0)). Pixels outside bg are left as they
