@@ -101,13 +101,15 @@ struct target {
 };
 target maketarget(RastPort* rp);
 
-// The per-channel lerp of the alpha-blend tag: D' = (S*a + D*(255-a) + 127) / 255 on all four channels.
+// The per-channel lerp of the alpha-blend tag: D' = (S*a + D*(255-a) + 127) / 255 on all four channels,
+// S's alpha channel taken as 255.
 inline ULONG lerp(ULONG d, ULONG s, ULONG a) {
   if (a >= 255) return s;
   if (a == 0) return d;
+  // The colour's own alpha is already in a: its alpha channel lerps towards 255, as source-over does.
   ULONG out = 0;
   for (int sh = 0; sh < 32; sh += 8) {
-    ULONG sc = (s >> sh) & 0xFF, dc = (d >> sh) & 0xFF;
+    ULONG sc = sh == 24 ? 255 : (s >> sh) & 0xFF, dc = (d >> sh) & 0xFF;
     out |= ((sc * a + dc * (255 - a) + 127) / 255) << sh;
   }
   return out;

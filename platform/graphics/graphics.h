@@ -16,8 +16,9 @@
 //   - direct colour (SetRPAttrs RPTAG_PenMode FALSE): RPTAG_FgColor is written verbatim, alpha included;
 //     with RPTAG_AlphaBlend non-zero, RectFill, Move/Draw, WritePixel, area fills, ellipses and Text blend
 //     it instead with D' = (S*a + D*(255-a) + 127) / 255 on all four channels, a = the foreground alpha
-//     times the glyph coverage ((fa*c + 127) / 255). White text at coverage c over 0x00000000 gives
-//     blue = c and alpha = c; a = 255 writes S exactly.
+//     times the glyph coverage ((fa*c + 127) / 255), S's alpha channel counting as 255 (so the result
+//     alpha is source-over's: opaque stays opaque). White text at coverage c over 0x00000000 gives
+//     blue = c and alpha = c; a = 255 writes the colour exactly (its RGB, alpha 255).
 //   - COMPLEMENT XORs RGB with 0xFFFFFF and keeps alpha (pen numbers: XOR with the plane mask), so
 //     drawing the same figure twice restores the pixels. Every primitive touches each pixel once.
 //   - Text: anti-aliased through FreeType. Pen mode and the blend tag lerp by coverage; direct colour
