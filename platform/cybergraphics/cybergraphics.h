@@ -19,7 +19,8 @@
 //
 // ProcessPixelArray, per channel c of R, G, B (alpha kept except by POP_SETALPHA):
 //   POP_BRIGHTEN  c + v, at most 255          POP_DARKEN    c - v, at least 0
-//   POP_SETALPHA  A := v & 255                 POP_TINT      c + (tc - c) * ta / 255 (value 0xAARRGGBB)
+//   POP_SETALPHA  A := v & 255                 POP_TINT      c + (tc - c) * ta / 255 (value 0xAARRGGBB;
+//                                                           the division truncates toward zero)
 //   POP_COLOR2GREY (77R + 150G + 29B) >> 8 into R, G and B      POP_NEGATIVE  255 - c
 // Other operations leave the pixels as they are. Every call is recorded (platform::pixelarraycalls).
 // Failure: NULL rastports or arrays, empty sizes: nothing done, 0 returned.
