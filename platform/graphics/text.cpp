@@ -10,6 +10,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -104,6 +105,12 @@ std::string resolve(const std::string& fam, UBYTE style, bool& wantbold, bool& w
   }
   std::string out;
   matchedfamily = false;
+  static bool fcready = [] {
+    bool ok = FcInit();
+    if (ok) std::atexit([] { FcFini(); });  // fontconfig keeps caches that only FcFini releases
+    return ok;
+  }();
+  if (!fcready) return out;
   FcPattern* pat = FcPatternCreate();
   if (!pat) return out;
   FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(base.c_str()));
