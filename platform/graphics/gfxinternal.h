@@ -8,6 +8,7 @@
 
 #include "platform/graphics/graphics.h"
 #include "platform/layers/layers.h"
+#include "platform/utility/utility.h"
 
 namespace platform::gfx {
 
@@ -19,38 +20,19 @@ inline box intersect(const box& a, const box& b) {
   return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
 }
 
-// Tag lists: read through a layout that matches utility's TagItem {ULONG-or-IPTR tag, IPTR data}.
-struct tagview {
-  IPTR ti_Tag;
-  IPTR ti_Data;
-};
-constexpr ULONG TAGDONE = 0, TAGIGNORE = 1, TAGMORE = 2, TAGSKIP = 3;
+// Tag lists through utility's NextTagItem; the variadic forms' pairs become a TagItem array.
 template <typename F>
 void walktags(const TagItem* list, F&& f) {
-  auto* t = reinterpret_cast<const tagview*>(list);
-  while (t) {
-    ULONG tag = ULONG(t->ti_Tag);
-    if (tag == TAGDONE) break;
-    if (tag == TAGMORE) {
-      t = reinterpret_cast<const tagview*>(t->ti_Data);
-      continue;
-    }
-    if (tag == TAGSKIP) {
-      t += 1 + t->ti_Data;
-      continue;
-    }
-    if (tag != TAGIGNORE) f(tag, t->ti_Data);
-    t++;
-  }
+  const TagItem* state = list;
+  while (const TagItem* t = NextTagItem(&state)) f(ULONG(t->ti_Tag), t->ti_Data);
 }
-// Pairs from the variadic forms turned into a tag list.
-inline std::vector<tagview> pairstotags(const IPTR* pairs) {
-  std::vector<tagview> v;
-  for (; pairs[0] != TAGDONE; pairs += 2) v.push_back({pairs[0], pairs[1]});
-  v.push_back({TAGDONE, 0});
+inline std::vector<TagItem> pairstotags(const IPTR* pairs) {
+  std::vector<TagItem> v;
+  for (; pairs[0] != TAG_DONE; pairs += 2) v.push_back({Tag(pairs[0]), pairs[1]});
+  v.push_back({TAG_DONE, 0});
   return v;
 }
-inline const TagItem* astags(const std::vector<tagview>& v) { return reinterpret_cast<const TagItem*>(v.data()); }
+inline const TagItem* astags(const std::vector<TagItem>& v) { return v.data(); }
 
 inline bool chunky(const BitMap* bm) { return bm->kflags & BMKF_CHUNKY; }
 inline LONG bmwidth(const BitMap* bm) { return bm->width ? bm->width : bm->BytesPerRow * 8; }

@@ -27,8 +27,8 @@
 #pragma once
 
 #include "platform/exec/types.h"
+#include "platform/utility/utility.h"
 
-struct TagItem;  // utility.library's {ti_Tag, ti_Data}
 struct Layer;
 struct Layer_Info;
 using LayerInfo = Layer_Info;
@@ -216,7 +216,7 @@ ULONG GetDrMd(const RastPort* rp);
 void SetRPAttrsA(RastPort* rp, const TagItem* tags);
 void GetRPAttrsA(const RastPort* rp, const TagItem* tags);  // each ti_Data points to the IPTR to fill
 
-// Variadic forms: SetRPAttrs(rp, RPTAG_PenMode, FALSE, RPTAG_FgColor, 0xFFFFFFFF, TAG_DONE).
+// Variadic form: SetRPAttrs(rp, RPTAG_PenMode, FALSE, RPTAG_FgColor, 0xFFFFFFFF, TAG_DONE).
 namespace platform { void setrpattrs(RastPort* rp, const IPTR* pairs); }
 template <typename... A>
 void SetRPAttrs(RastPort* rp, A... args) {

@@ -19,9 +19,6 @@ struct Picture {
   ULONG& at(LONG x, LONG y) { return bm->pixels[size_t(y) * bm->stride + x]; }
 };
 
-struct Tag {
-  IPTR tag, data;
-};
 
 TEST(PixelArrays, ReadsPartlyOutsideLeaveTheDestinationUntouched) {
   Picture p(4, 3);
@@ -81,8 +78,8 @@ TEST(AlphaBlits, FormulaIsExactAtFullAlphaAndKeepsColourOverTransparent) {
     Picture q(1, 1), s(1, 1);
     q.at(0, 0) = k.dst;
     s.at(0, 0) = k.src;
-    Tag tags[] = {{BLTBMA_MixLevel, k.level}, {0, 0}};
-    BltBitMapRastPortAlpha(s.bm, 0, 0, &q.rp, 0, 0, 1, 1, reinterpret_cast<TagItem*>(tags));
+    TagItem tags[] = {{BLTBMA_MixLevel, k.level}, {TAG_DONE, 0}};
+    BltBitMapRastPortAlpha(s.bm, 0, 0, &q.rp, 0, 0, 1, 1, tags);
     EXPECT_EQ(q.at(0, 0), k.want);
   }
 }
@@ -92,8 +89,8 @@ TEST(AlphaBlits, ModeThreeKeepsTheDestinationAlpha) {
   q.at(0, 0) = 0x40000000;
   q.at(1, 0) = 0x00000000;
   s.at(0, 0) = s.at(1, 0) = 0xFFFF0000;
-  Tag tags[] = {{BLTBMA_MixLevel, 0xFFFFFFFF}, {BLTBMA_Mode, 3}, {0, 0}};
-  BltBitMapRastPortAlpha(s.bm, 0, 0, &q.rp, 0, 0, 2, 1, reinterpret_cast<TagItem*>(tags));
+  TagItem tags[] = {{BLTBMA_MixLevel, 0xFFFFFFFF}, {BLTBMA_Mode, 3}, {TAG_DONE, 0}};
+  BltBitMapRastPortAlpha(s.bm, 0, 0, &q.rp, 0, 0, 2, 1, tags);
   EXPECT_EQ(q.at(0, 0), 0x40FF0000u);
   EXPECT_EQ(q.at(1, 0) >> 24, 0u);
 }
@@ -146,16 +143,16 @@ TEST(PixelArrays, FillInvertAndScale) {
 TEST(BoardInfo, FreeVideoMemoryIsSettable) {
   platform::resetcybergraphics();
   IPTR freemem = 0, boards = 0;
-  Tag tags[] = {{BOARDINFO_BoardCount, IPTR(&boards)}, {BOARDINFO_FreeMemory, IPTR(&freemem)}, {0, 0}};
-  EXPECT_EQ(GetBoardDataTagList(0, reinterpret_cast<TagItem*>(tags)), 2u);
+  TagItem tags[] = {{BOARDINFO_BoardCount, IPTR(&boards)}, {BOARDINFO_FreeMemory, IPTR(&freemem)}, {TAG_DONE, 0}};
+  EXPECT_EQ(GetBoardDataTagList(0, tags), 2u);
   EXPECT_EQ(boards, 1u);
   EXPECT_EQ(freemem, IPTR(256) << 20);
   platform::setfreevideomemory(1000);
-  GetBoardDataTagList(0, reinterpret_cast<TagItem*>(tags));
+  GetBoardDataTagList(0, tags);
   EXPECT_EQ(freemem, 1000u);
   platform::setfreevideomemory(-1);  // unknown
   freemem = 7;
-  EXPECT_EQ(GetBoardDataTagList(0, reinterpret_cast<TagItem*>(tags)), 1u);
+  EXPECT_EQ(GetBoardDataTagList(0, tags), 1u);
   EXPECT_EQ(freemem, 7u);
   platform::resetcybergraphics();
 }
