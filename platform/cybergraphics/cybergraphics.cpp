@@ -119,7 +119,7 @@ ULONG levelof(ULONG word) { return word >> 24; }
 
 ULONG ReadPixelArray(APTR dst, LONG dx, LONG dy, LONG dstmod, RastPort* rp, LONG sx, LONG sy, LONG w, LONG h,
                      ULONG fmt) {
-  if (!dst || !rp || w <= 0 || h <= 0 || !knownfmt(fmt)) return 0;
+  if (!dst || !rp || w <= 0 || h <= 0 || dx < 0 || dy < 0 || !knownfmt(fmt)) return 0;
   target t = maketarget(rp);
   if (!t.valid()) return 0;
   auto* base = static_cast<UBYTE*>(dst);
@@ -142,7 +142,7 @@ ULONG ReadPixelArray(APTR dst, LONG dx, LONG dy, LONG dstmod, RastPort* rp, LONG
 
 ULONG WritePixelArray(CONST_APTR src, LONG sx, LONG sy, LONG srcmod, RastPort* rp, LONG dx, LONG dy, LONG w, LONG h,
                       ULONG fmt) {
-  if (!src || !rp || w <= 0 || h <= 0 || !knownfmt(fmt)) return 0;
+  if (!src || !rp || w <= 0 || h <= 0 || sx < 0 || sy < 0 || !knownfmt(fmt)) return 0;
   target t = maketarget(rp);
   if (!t.valid()) return 0;
   auto* base = static_cast<const UBYTE*>(src);
@@ -155,7 +155,7 @@ ULONG WritePixelArray(CONST_APTR src, LONG sx, LONG sy, LONG srcmod, RastPort* r
 
 ULONG WritePixelArrayAlpha(CONST_APTR src, LONG sx, LONG sy, LONG srcmod, RastPort* rp, LONG dx, LONG dy, LONG w,
                            LONG h, ULONG globalalpha) {
-  if (!src || !rp || w <= 0 || h <= 0) return 0;
+  if (!src || !rp || w <= 0 || h <= 0 || sx < 0 || sy < 0) return 0;
   target t = maketarget(rp);
   if (!t.valid()) return 0;
   auto* base = static_cast<const UBYTE*>(src);

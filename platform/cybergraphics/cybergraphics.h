@@ -23,7 +23,7 @@
 //                                                           the division truncates toward zero)
 //   POP_COLOR2GREY (77R + 150G + 29B) >> 8 into R, G and B      POP_NEGATIVE  255 - c
 // Other operations leave the pixels as they are. Every call is recorded (platform::pixelarraycalls).
-// Failure: NULL rastports or arrays, empty sizes: nothing done, 0 returned.
+// Failure: NULL rastports or arrays, empty sizes, negative array positions: nothing done, 0 returned.
 #pragma once
 
 #include <cstdint>

@@ -242,13 +242,24 @@ target maketarget(RastPort* rp) {
 
 ULONG GetVPModeID(const ViewPort* vp) { return vp ? vp->modeid : INVALID_ID; }
 
+// The platform clock may not be linked in (a build of the display libraries alone): then frames only count.
+namespace platform {
+[[gnu::weak]] uint64_t now();
+[[gnu::weak]] ULONG waituntil(uint64_t deadline, ULONG mask);
+}  // namespace platform
+
 void WaitTOF() {
   framehook h;
   {
     std::lock_guard g(state().lock);
     h = state().hook;
   }
-  if (h) h();
+  if (h) {
+    h();
+  } else if (&platform::now && &platform::waituntil) {
+    constexpr uint64_t frame = 20000;  // 50 Hz
+    platform::waituntil((platform::now() / frame + 1) * frame, 0);
+  }
   state().frames++;
 }
 void WaitBOVP(ViewPort*) { WaitTOF(); }

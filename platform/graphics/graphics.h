@@ -294,7 +294,7 @@ struct ViewPort {
 };
 constexpr ULONG INVALID_ID = 0xFFFFFFFF;
 ULONG GetVPModeID(const ViewPort* vp);
-void WaitTOF();                   // one 50 Hz frame on the platform clock
+void WaitTOF();                   // until the next 50 Hz frame of the platform clock
 void WaitBOVP(ViewPort* vp);      // the same
 
 namespace platform {
@@ -303,8 +303,9 @@ namespace platform {
 void setpencolour(ULONG pen, ULONG argb);
 ULONG pencolour(ULONG pen);
 
-// Frames: WaitTOF/WaitBOVP call the hook (the platform clock installs one that waits 20 ms of virtual
-// time); without it they only count.
+// Frames: WaitTOF/WaitBOVP wait on the platform clock (platform/timer/clock.h) until the next 50 Hz
+// frame boundary, a multiple of 20,000 us. A hook set here replaces that wait (tests); without the
+// clock linked in they only count.
 using framehook = void (*)();
 void setframehook(framehook hook);
 uint64_t framecount();
