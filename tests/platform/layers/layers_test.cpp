@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "platform/cybergraphics/cybergraphics.h"
@@ -186,6 +187,32 @@ TEST(Layers, OffscreenClippingLayerClipsPixelArrays) {
   DisposeLayerInfo(li);
   FreeBitMap(bm);
   EXPECT_EQ(CreateUpfrontLayer(nullptr, bm, 0, 0, 1, 1, 0, nullptr), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Drawing into a window from one task while another reads the screen: every read sees whole fills,
+// and the LayerInfo's data lock keeps them apart (run under the thread sanitizer to see it).
+TEST(Compose, DrawingAndReadingFromTwoThreads) {
+  Screen s(32, 32, true, 0xFF000000);
+  Layer* w = s.window(4, 4, 16, 16, 0xFF0000FF);
+  std::thread drawer([&] {
+    for (int i = 0; i < 200; i++) {
+      SetRPAttrs(w->rp, RPTAG_PenMode, FALSE, RPTAG_FgColor, (i & 1) ? 0xFFFF0000 : 0xFF00FF00, TAG_DONE);
+      RectFill(w->rp, 0, 0, 15, 15);
+    }
+  });
+  std::vector<ULONG> buf(32 * 32);
+  for (int i = 0; i < 200; i++) {
+    ReadPixelArray(buf.data(), 0, 0, 32 * 4, &s.rp, 0, 0, 32, 32, RECTFMT_ARGB);
+    ULONG c = buf[4 * 32 + 4];
+    EXPECT_TRUE(c == 0xFFFF0000 || c == 0xFF00FF00 || c == 0xFF0000FF) << std::hex << c;
+    EXPECT_EQ(buf[19 * 32 + 19], c);  // one fill at a time: both corners agree
+  }
+  drawer.join();
+  EXPECT_EQ(s.shown(10, 10), 0xFFFF0000u);
 }
 
 }  // namespace
