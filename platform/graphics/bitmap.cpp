@@ -94,7 +94,7 @@ BitMap* AllocBitMap(LONG width, LONG height, LONG depth, ULONG flags, const BitM
   if (width <= 0 || height <= 0 || width > 32767 || height > 32767 || depth <= 0 || depth > 32) return nullptr;
   if (faultpoint("AllocBitMap")) return nullptr;
   bool isChunky = depth > 8 || (flags & BMF_SPECIALFMT);
-  if (!isChunky && friendbm && chunky(friendbm) && !(flags & BMF_MINPLANES)) isChunky = true;
+  if (friendbm && chunky(friendbm)) isChunky = true;  // a friend gives its format
   auto* bm = new (std::nothrow) BitMap;
   if (!bm) return nullptr;
   if (isChunky) {

@@ -4,8 +4,10 @@
 //   - planar, depth 1..8: Depth bit planes of BytesPerRow x Rows bytes (bit 7 of a byte is its leftmost
 //     pixel); a pixel reads as its pen number. Users may build one by hand with InitBitMap and Planes[].
 //   - chunky ARGB32 (BMKF_CHUNKY): native uint32 pixels 0xAARRGGBB with the alpha stored, reached through
-//     `pixels` with `stride` pixels per row. AllocBitMap gives this kind for depth above 8 or
-//     BMF_SPECIALFMT; Depth then reads 32.
+//     `pixels` with `stride` pixels per row. AllocBitMap gives this kind for depth above 8,
+//     BMF_SPECIALFMT or a chunky friend bitmap; Depth then reads 32.
+// Between the kinds a pen becomes its palette colour (platform::pencolour) and a colour written to a
+// planar bitmap becomes the pen of its blue byte.
 // Every drawing call clips to the rastport's layer (and its installed clip region) or to the bitmap; a
 // draw outside draws nothing. NULL rastports, bitmaps and sizes out of range fail quietly (NULL, FALSE,
 // -1 or nothing drawn), never crash. Coordinates are LONG; sizes above 32767 are refused where the
