@@ -24,7 +24,7 @@
 
 #include "platform/exec/types.h"
 
-struct TagItem;  // utility.library's tag item
+#include "platform/utility/utility.h"  // TagItem, TAG_DONE for CreateNewProc
 
 // ---------------------------------------------------------------------------------------------
 // Lists. A List is a header with two overlapping sentinel nodes: walk it with
