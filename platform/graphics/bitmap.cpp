@@ -6,6 +6,7 @@
 
 #include "platform/exec/faults.h"
 #include "platform/graphics/gfxinternal.h"
+#include "platform/timer/clock.h"
 
 namespace platform {
 namespace {
@@ -242,12 +243,6 @@ target maketarget(RastPort* rp) {
 
 ULONG GetVPModeID(const ViewPort* vp) { return vp ? vp->modeid : INVALID_ID; }
 
-// The platform clock may not be linked in (a build of the display libraries alone): then frames only count.
-namespace platform {
-[[gnu::weak]] uint64_t now();
-[[gnu::weak]] ULONG waituntil(uint64_t deadline, ULONG mask);
-}  // namespace platform
-
 void WaitTOF() {
   framehook h;
   {
@@ -256,7 +251,7 @@ void WaitTOF() {
   }
   if (h) {
     h();
-  } else if (&platform::now && &platform::waituntil) {
+  } else {
     constexpr uint64_t frame = 20000;  // 50 Hz
     platform::waituntil((platform::now() / frame + 1) * frame, 0);
   }

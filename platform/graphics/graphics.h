@@ -306,8 +306,7 @@ void setpencolour(ULONG pen, ULONG argb);
 ULONG pencolour(ULONG pen);
 
 // Frames: WaitTOF/WaitBOVP wait on the platform clock (platform/timer/clock.h) until the next 50 Hz
-// frame boundary, a multiple of 20,000 us. A hook set here replaces that wait (tests); without the
-// clock linked in they only count.
+// frame boundary, a multiple of 20,000 us. A hook set here replaces that wait.
 using framehook = void (*)();
 void setframehook(framehook hook);
 uint64_t framecount();

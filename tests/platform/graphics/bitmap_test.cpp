@@ -3,6 +3,7 @@
 #include "platform/cybergraphics/cybergraphics.h"
 #include "platform/exec/faults.h"
 #include "platform/graphics/graphics.h"
+#include "tests/support/platformtest.h"
 
 namespace {
 
@@ -159,6 +160,26 @@ TEST_F(BitMapTest, FramesRunThroughTheHook) {
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(platform::framecount(), before + 2);
   platform::setframehook(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class FrameClock : public platformtest {};
+
+// Frames are 50 Hz on the virtual clock: WaitTOF ends at the next multiple of 20 ms.
+TEST_F(FrameClock, WaitTOFRunsToTheNextFrameBoundary) {
+  platform::setframehook(nullptr);
+  uint64_t t0 = platform::now();
+  WaitTOF();
+  uint64_t t1 = platform::now();
+  EXPECT_EQ(t1 % 20000, 0u);
+  EXPECT_GT(t1, t0);
+  EXPECT_LE(t1 - t0, 20000u);
+  ViewPort vp;
+  for (int i = 0; i < 16; i++) WaitBOVP(&vp);
+  EXPECT_EQ(platform::now(), t1 + 16 * 20000);
 }
 
 }  // namespace
