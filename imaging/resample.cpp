@@ -1,8 +1,13 @@
 #include "imaging/resample.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "imaging/imagememory.h"
 
@@ -212,64 +217,181 @@ void freescalecache(resamplecache* cache) {
 
 namespace {
 
-// Channels of a pixel as doubles, lowest byte first; a 4-byte pixel with alpha 0 is all
-// zeros, which adds exactly nothing to an accumulator (the pixel is skipped).
-template <int C>
-inline void convertrow(const unsigned char* src, LONG count, double* out) {
-  if constexpr (C == 4) {
-    for (LONG x = 0; x < count; x++) {
-      uint32_t v;
-      std::memcpy(&v, src + 4 * int64_t(x), 4);  // rows may sit at any byte modulo
-      if ((v >> 24) == 0) v = 0;
-      out[4 * x + 0] = double(v & 0xFF);
-      out[4 * x + 1] = double((v >> 8) & 0xFF);
-      out[4 * x + 2] = double((v >> 16) & 0xFF);
-      out[4 * x + 3] = double(v >> 24);
-    }
-  } else {
-    for (LONG x = 0; x < count; x++) out[x] = double(src[x]);
+// Channels of a row as doubles, four a pixel in memory byte order (which lane is alpha
+// depends on the machine's byte order; the arithmetic on each lane does not). A 4-byte pixel
+// with alpha 0 becomes all zeros, which adds exactly nothing to an accumulator: the pixel is
+// skipped.
+constexpr int alphabyte = std::endian::native == std::endian::little ? 3 : 0;
+
+void convertrow4(const unsigned char* src, LONG count, double* out) {
+  for (LONG x = 0; x < count; x++) {
+    const unsigned char* p = src + 4 * int64_t(x);
+    const bool skip = p[alphabyte] == 0;
+    for (int c = 0; c < 4; c++) out[4 * x + c] = skip ? 0.0 : double(p[c]);
   }
 }
 
-inline uint32_t channel(double acc) {
-  // Truncation after the 0.5 start rounds half up; the clamp keeps overshoot in range.
+void convertrow1(const unsigned char* src, LONG count, double* out) {
+  for (LONG x = 0; x < count; x++) out[x] = double(src[x]);
+}
+
+// Truncation after the 0.5 start rounds half up; the clamp keeps overshoot in range.
+inline UBYTE channel(double acc) {
   if (!(acc > 0.0)) return 0;
-  if (acc >= 255.0) return 255;
-  return uint32_t(acc);
+  return acc >= 255.0 ? 255 : UBYTE(acc);
 }
 
-template <int C>
-inline void storepixel(const double* acc, unsigned char* dst) {
-  if constexpr (C == 4) {
-    uint32_t v = 0;
-    if (acc[3] > 0.5)
-      v = channel(acc[0]) | (channel(acc[1]) << 8) | (channel(acc[2]) << 16) | (channel(acc[3]) << 24);
-    std::memcpy(dst, &v, 4);
-  } else {
-    *dst = acc[0] > 0.5 ? UBYTE(channel(acc[0])) : 0;
+inline void store4(const double* acc, unsigned char* dst) {
+  if (!(acc[alphabyte] > 0.5)) {
+    std::memset(dst, 0, 4);
+    return;
   }
+  for (int c = 0; c < 4; c++) dst[c] = channel(acc[c]);
+}
+
+inline UBYTE store1(double acc) { return acc > 0.5 ? channel(acc) : 0; }
+
+void storerow4(const double* acc, unsigned char* out, LONG count) {
+  for (LONG x = 0; x < count; x++) store4(acc + 4 * int64_t(x), out + 4 * int64_t(x));
+}
+
+void storerow1(const double* acc, unsigned char* out, LONG count) {
+  for (LONG x = 0; x < count; x++) out[x] = store1(acc[x]);
+}
+
+// One line of the row pass: every destination pixel sums its entry's taps in order.
+template <int C>
+void sumline(const double* row, unsigned char* out, const contribtable* t) {
+  for (LONG i = 0; i < t->count; i++) {
+    const contribentry& e = t->entries[i];
+    const double* s = row + int64_t(e.first) * C;
+    const LONG n = e.end - e.first;
+    double acc[C];
+    for (int c = 0; c < C; c++) acc[c] = 0.5;
+    for (LONG k = 0; k < n; k++)
+      for (int c = 0; c < C; c++) acc[c] += e.weights[k] * s[k * C + c];
+    if constexpr (C == 4)
+      store4(acc, out + 4 * int64_t(i));
+    else
+      out[i] = store1(acc[0]);
+  }
+}
+
+// acc += w x row, element by element (one tap of the column pass).
+void addrow(double* acc, const double* row, double w, int64_t n) {
+  for (int64_t x = 0; x < n; x++) acc[x] += w * row[x];
+}
+
+struct passkit {
+  void (*convertrow4)(const unsigned char*, LONG, double*);
+  void (*storerow4)(const double*, unsigned char*, LONG);
+  void (*sumline4)(const double*, unsigned char*, const contribtable*);
+  void (*addrow)(double*, const double*, double, int64_t);
+};
+
+constexpr passkit portable{convertrow4, storerow4, sumline<4>, addrow};
+
+#if defined(__x86_64__)
+// The same arithmetic four lanes at a time: one multiply and one add per tap and channel, in
+// the same order, without FMA, so the results match the portable code bit for bit.
+__attribute__((target("avx2"))) void convertrow4avx2(const unsigned char* src, LONG count, double* out) {
+  for (LONG x = 0; x < count; x++) {
+    uint32_t v;
+    std::memcpy(&v, src + 4 * int64_t(x), 4);
+    __m256d d = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(int(v))));
+    const __m256d keep = _mm256_castsi256_pd(_mm256_set1_epi64x((v >> 24) ? -1 : 0));
+    _mm256_storeu_pd(out + 4 * int64_t(x), _mm256_and_pd(d, keep));
+  }
+}
+
+__attribute__((target("avx2"))) inline uint32_t pack4avx2(__m256d acc) {
+  if (!(_mm_cvtsd_f64(_mm_unpackhi_pd(_mm256_extractf128_pd(acc, 1), _mm256_extractf128_pd(acc, 1))) > 0.5)) return 0;
+  const __m256d c = _mm256_min_pd(_mm256_max_pd(acc, _mm256_setzero_pd()), _mm256_set1_pd(255.0));
+  const __m128i i = _mm256_cvttpd_epi32(c);
+  return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packus_epi32(i, i), _mm_setzero_si128())));
+}
+
+__attribute__((target("avx2"))) void storerow4avx2(const double* acc, unsigned char* out, LONG count) {
+  for (LONG x = 0; x < count; x++) {
+    const uint32_t v = pack4avx2(_mm256_loadu_pd(acc + 4 * int64_t(x)));
+    std::memcpy(out + 4 * int64_t(x), &v, 4);
+  }
+}
+
+// Four destination pixels at a time, each its own chain of adds in tap order, so that the
+// chains overlap instead of waiting on one another.
+__attribute__((target("avx2"))) void sumline4avx2(const double* row, unsigned char* out, const contribtable* t) {
+  const __m256d half = _mm256_set1_pd(0.5);
+  LONG i = 0;
+  for (; i + 4 <= t->count; i += 4) {
+    const contribentry* e = t->entries + i;
+    const double* s0 = row + int64_t(e[0].first) * 4;
+    const double* s1 = row + int64_t(e[1].first) * 4;
+    const double* s2 = row + int64_t(e[2].first) * 4;
+    const double* s3 = row + int64_t(e[3].first) * 4;
+    const LONG n0 = e[0].end - e[0].first, n1 = e[1].end - e[1].first;
+    const LONG n2 = e[2].end - e[2].first, n3 = e[3].end - e[3].first;
+    const LONG m = std::min(std::min(n0, n1), std::min(n2, n3));
+    __m256d a0 = half, a1 = half, a2 = half, a3 = half;
+    LONG k = 0;
+    for (; k < m; k++) {
+      a0 = _mm256_add_pd(a0, _mm256_mul_pd(_mm256_set1_pd(e[0].weights[k]), _mm256_loadu_pd(s0 + 4 * k)));
+      a1 = _mm256_add_pd(a1, _mm256_mul_pd(_mm256_set1_pd(e[1].weights[k]), _mm256_loadu_pd(s1 + 4 * k)));
+      a2 = _mm256_add_pd(a2, _mm256_mul_pd(_mm256_set1_pd(e[2].weights[k]), _mm256_loadu_pd(s2 + 4 * k)));
+      a3 = _mm256_add_pd(a3, _mm256_mul_pd(_mm256_set1_pd(e[3].weights[k]), _mm256_loadu_pd(s3 + 4 * k)));
+    }
+    for (LONG j = k; j < n0; j++)
+      a0 = _mm256_add_pd(a0, _mm256_mul_pd(_mm256_set1_pd(e[0].weights[j]), _mm256_loadu_pd(s0 + 4 * j)));
+    for (LONG j = k; j < n1; j++)
+      a1 = _mm256_add_pd(a1, _mm256_mul_pd(_mm256_set1_pd(e[1].weights[j]), _mm256_loadu_pd(s1 + 4 * j)));
+    for (LONG j = k; j < n2; j++)
+      a2 = _mm256_add_pd(a2, _mm256_mul_pd(_mm256_set1_pd(e[2].weights[j]), _mm256_loadu_pd(s2 + 4 * j)));
+    for (LONG j = k; j < n3; j++)
+      a3 = _mm256_add_pd(a3, _mm256_mul_pd(_mm256_set1_pd(e[3].weights[j]), _mm256_loadu_pd(s3 + 4 * j)));
+    const uint32_t v[4] = {pack4avx2(a0), pack4avx2(a1), pack4avx2(a2), pack4avx2(a3)};
+    std::memcpy(out + 4 * int64_t(i), v, 16);
+  }
+  for (; i < t->count; i++) {
+    const contribentry& e = t->entries[i];
+    const double* s = row + int64_t(e.first) * 4;
+    __m256d acc = half;
+    for (LONG k = 0; k < e.end - e.first; k++)
+      acc = _mm256_add_pd(acc, _mm256_mul_pd(_mm256_set1_pd(e.weights[k]), _mm256_loadu_pd(s + 4 * k)));
+    const uint32_t v = pack4avx2(acc);
+    std::memcpy(out + 4 * int64_t(i), &v, 4);
+  }
+}
+
+__attribute__((target("avx2"))) void addrowavx2(double* acc, const double* row, double w, int64_t n) {
+  const __m256d wv = _mm256_set1_pd(w);
+  int64_t x = 0;
+  for (; x + 4 <= n; x += 4)
+    _mm256_storeu_pd(acc + x, _mm256_add_pd(_mm256_loadu_pd(acc + x), _mm256_mul_pd(wv, _mm256_loadu_pd(row + x))));
+  for (; x < n; x++) acc[x] += w * row[x];
+}
+
+constexpr passkit avx2kit{convertrow4avx2, storerow4avx2, sumline4avx2, addrowavx2};
+#endif
+
+const passkit& kit() {
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx2")) return avx2kit;
+#endif
+  return portable;
 }
 
 // Along rows: lines rows of sourcelength pixels into rows of table->count pixels.
-template <int C>
-bool resamplerows(const unsigned char* src, int64_t smod, unsigned char* dst, int64_t dmod, LONG lines,
-                  LONG sourcelength, const contribtable* t) {
+bool resamplerows(const passkit& k, int C, const unsigned char* src, int64_t smod, unsigned char* dst, int64_t dmod,
+                  LONG lines, LONG sourcelength, const contribtable* t) {
   auto* row = static_cast<double*>(imagealloc(uint64_t(sourcelength) * C * sizeof(double), false, "AllocVec"));
   if (!row) return false;
-  const LONG count = t->count;
   for (LONG y = 0; y < lines; y++) {
-    convertrow<C>(src + y * smod, sourcelength, row);
-    unsigned char* out = dst + y * dmod;
-    for (LONG i = 0; i < count; i++) {
-      const contribentry& e = t->entries[i];
-      const double* w = e.weights;
-      const double* s = row + int64_t(e.first) * C;
-      const LONG n = e.end - e.first;
-      double acc[C];
-      for (int c = 0; c < C; c++) acc[c] = 0.5;
-      for (LONG k = 0; k < n; k++)
-        for (int c = 0; c < C; c++) acc[c] += w[k] * s[k * C + c];
-      storepixel<C>(acc, out + int64_t(i) * C);
+    if (C == 4) {
+      k.convertrow4(src + y * smod, sourcelength, row);
+      k.sumline4(row, dst + y * dmod, t);
+    } else {
+      convertrow1(src + y * smod, sourcelength, row);
+      sumline<1>(row, dst + y * dmod, t);
     }
   }
   imagefree(row);
@@ -277,9 +399,8 @@ bool resamplerows(const unsigned char* src, int64_t smod, unsigned char* dst, in
 }
 
 // Along columns: table->count rows of `length` pixels from the source's rows.
-template <int C>
-bool resamplecols(const unsigned char* src, int64_t smod, unsigned char* dst, int64_t dmod, LONG length,
-                  LONG sourcelength, const contribtable* t) {
+bool resamplecols(const passkit& k, int C, const unsigned char* src, int64_t smod, unsigned char* dst, int64_t dmod,
+                  LONG length, LONG sourcelength, const contribtable* t) {
   const int64_t rowdoubles = int64_t(length) * C;
   // Converted source rows are kept in a ring so each is converted once; the ring holds as
   // many rows as the widest entry spans. Very wide entries fall back to one row at a time.
@@ -300,14 +421,18 @@ bool resamplecols(const unsigned char* src, int64_t smod, unsigned char* dst, in
         LONG slot = j % ringrows;
         double* s = ring + int64_t(slot) * rowdoubles;
         if (ringkey[slot] != j) {
-          convertrow<C>(src + int64_t(j) * smod, length, s);
+          if (C == 4)
+            k.convertrow4(src + int64_t(j) * smod, length, s);
+          else
+            convertrow1(src + int64_t(j) * smod, length, s);
           ringkey[slot] = j;
         }
-        const double w = e.weights[j - e.first];
-        for (int64_t x = 0; x < rowdoubles; x++) acc[x] += w * s[x];
+        k.addrow(acc, s, e.weights[j - e.first], rowdoubles);
       }
-      unsigned char* out = dst + int64_t(i) * dmod;
-      for (LONG x = 0; x < length; x++) storepixel<C>(acc + int64_t(x) * C, out + int64_t(x) * C);
+      if (C == 4)
+        k.storerow4(acc, dst + int64_t(i) * dmod, length);
+      else
+        storerow1(acc, dst + int64_t(i) * dmod, length);
     }
   }
   imagefree(acc);
@@ -317,12 +442,12 @@ bool resamplecols(const unsigned char* src, int64_t smod, unsigned char* dst, in
 }
 
 template <int C>
-bool runpass(bool horizontal, const unsigned char* src, int64_t smod, unsigned char* dst, int64_t dmod, LONG lines,
+bool runpass(const passkit& k, bool horizontal, const unsigned char* src, int64_t smod, unsigned char* dst, int64_t dmod, LONG lines,
              LONG destlength, LONG sourcelength, const filterrec* f, resamplecache* cache) {
   contribtable* t = getcontrib(cache, f, destlength, sourcelength);
   if (!t) return false;
-  bool ok = horizontal ? resamplerows<C>(src, smod, dst, dmod, lines, sourcelength, t)
-                       : resamplecols<C>(src, smod, dst, dmod, lines, sourcelength, t);
+  bool ok = horizontal ? resamplerows(k, C, src, smod, dst, dmod, lines, sourcelength, t)
+                       : resamplecols(k, C, src, smod, dst, dmod, lines, sourcelength, t);
   releasecontrib(cache, t);
   return ok;
 }
@@ -330,7 +455,7 @@ bool runpass(bool horizontal, const unsigned char* src, int64_t smod, unsigned c
 template <int C>
 unsigned char* resample(const unsigned char* source, LONG sx, LONG sy, LONG sourcemodulo, LONG sw, LONG sh,
                         unsigned char* destination, LONG destmodulo, LONG dw, LONG dh, LONG kernel,
-                        resamplecache* cache) {
+                        resamplecache* cache, const passkit& k) {
   if (!source || !destination) return nullptr;
   if (sw < 1 || sh < 1 || dw < 1 || dh < 1 || sw > maxlength || sh > maxlength || dw > maxlength || dh > maxlength)
     return nullptr;
@@ -348,9 +473,9 @@ unsigned char* resample(const unsigned char* source, LONG sx, LONG sy, LONG sour
   const bool widthchanges = dw != sw, heightchanges = dh != sh;
 
   if (!heightchanges)  // one horizontal pass, also when only the width grows
-    return runpass<C>(true, src, smod, destination, dmod, sh, dw, sw, &f, cache) ? destination : nullptr;
+    return runpass<C>(k, true, src, smod, destination, dmod, sh, dw, sw, &f, cache) ? destination : nullptr;
   if (!widthchanges)
-    return runpass<C>(false, src, smod, destination, dmod, sw, dh, sh, &f, cache) ? destination : nullptr;
+    return runpass<C>(k, false, src, smod, destination, dmod, sw, dh, sh, &f, cache) ? destination : nullptr;
 
   // Both change: the narrower intermediate first (rows before columns when shrinking the width).
   const bool rowsfirst = dw <= sw;
@@ -360,11 +485,11 @@ unsigned char* resample(const unsigned char* source, LONG sx, LONG sy, LONG sour
   if (!temp) return nullptr;
   bool ok;
   if (rowsfirst)
-    ok = runpass<C>(true, src, smod, temp, tmod, sh, dw, sw, &f, cache) &&
-         runpass<C>(false, temp, tmod, destination, dmod, dw, dh, sh, &f, cache);
+    ok = runpass<C>(k, true, src, smod, temp, tmod, sh, dw, sw, &f, cache) &&
+         runpass<C>(k, false, temp, tmod, destination, dmod, dw, dh, sh, &f, cache);
   else
-    ok = runpass<C>(false, src, smod, temp, tmod, sw, dh, sh, &f, cache) &&
-         runpass<C>(true, temp, tmod, destination, dmod, dh, dw, sw, &f, cache);
+    ok = runpass<C>(k, false, src, smod, temp, tmod, sw, dh, sh, &f, cache) &&
+         runpass<C>(k, true, temp, tmod, destination, dmod, dh, dw, sw, &f, cache);
   imagefree(temp);
   return ok ? destination : nullptr;
 }
@@ -376,12 +501,22 @@ uint32_t* resample32(const uint32_t* source, LONG sx, LONG sy, LONG sourcemodulo
                      resamplecache* cache) {
   return reinterpret_cast<uint32_t*>(resample<4>(reinterpret_cast<const unsigned char*>(source), sx, sy, sourcemodulo,
                                                  sourcewidth, sourceheight, reinterpret_cast<unsigned char*>(destination),
-                                                 destmodulo, destwidth, destheight, kernel, cache));
+                                                 destmodulo, destwidth, destheight, kernel, cache, kit()));
 }
 
 UBYTE* resample8(const UBYTE* source, LONG sx, LONG sy, LONG sourcemodulo, LONG sourcewidth, LONG sourceheight,
                  UBYTE* destination, LONG destmodulo, LONG destwidth, LONG destheight, LONG kernel,
                  resamplecache* cache) {
   return resample<1>(source, sx, sy, sourcemodulo, sourcewidth, sourceheight, destination, destmodulo, destwidth,
-                     destheight, kernel, cache);
+                     destheight, kernel, cache, kit());
 }
+
+namespace imaging {
+uint32_t* resample32portable(const uint32_t* source, LONG sx, LONG sy, LONG sourcemodulo, LONG sourcewidth,
+                             LONG sourceheight, uint32_t* destination, LONG destmodulo, LONG destwidth,
+                             LONG destheight, LONG kernel, resamplecache* cache) {
+  return reinterpret_cast<uint32_t*>(resample<4>(reinterpret_cast<const unsigned char*>(source), sx, sy, sourcemodulo,
+                                                 sourcewidth, sourceheight, reinterpret_cast<unsigned char*>(destination),
+                                                 destmodulo, destwidth, destheight, kernel, cache, portable));
+}
+}  // namespace imaging

@@ -85,3 +85,11 @@ contribtable* makecontrib(const filterrec* f, LONG destlength, LONG sourcelength
 // miss) or newly built. The caller holds one reference and gives it back with releasecontrib.
 contribtable* getcontrib(resamplecache* cache, const filterrec* f, LONG destlength, LONG sourcelength);
 void releasecontrib(resamplecache* cache, contribtable* table);
+
+namespace imaging {
+// resample32 on the portable code path, whatever vector units the machine has; the SIMD
+// paths must match it bit for bit.
+uint32_t* resample32portable(const uint32_t* source, LONG sx, LONG sy, LONG sourcemodulo, LONG sourcewidth,
+                             LONG sourceheight, uint32_t* destination, LONG destmodulo, LONG destwidth,
+                             LONG destheight, LONG kernel, resamplecache* cache);
+}  // namespace imaging

@@ -108,6 +108,23 @@ TEST(Resample, OvershootAtHardEdgesIsClamped) {
   }
 }
 
+// The vector code path (where the machine has one) and the portable one agree bit for bit,
+// on noise with transparent pixels in it, for every kernel, in both pass orders.
+TEST(Resample, VectorAndPortablePathsAgree) {
+  const sizecase cases[] = {{37, 23, 16, 9}, {16, 9, 37, 23}, {37, 23, 50, 7}, {37, 23, 5, 40}, {37, 23, 37, 61}};
+  for (const sizecase& c : cases) {
+    pixels src = noise(c.sw, c.sh, 9, false);
+    for (size_t i = 0; i < src.size(); i += 3) src[i] |= 0xFF000000;
+    for (LONG kernel = 0; kernel <= 6; kernel++) {
+      pixels a(size_t(c.dw) * c.dh), b(size_t(c.dw) * c.dh);
+      ASSERT_TRUE(resample32(src.data(), 0, 0, c.sw * 4, c.sw, c.sh, a.data(), c.dw * 4, c.dw, c.dh, kernel, nullptr));
+      ASSERT_TRUE(imaging::resample32portable(src.data(), 0, 0, c.sw * 4, c.sw, c.sh, b.data(), c.dw * 4, c.dw, c.dh,
+                                              kernel, nullptr));
+      ASSERT_EQ(a, b) << "kernel " << kernel << " " << c.sw << "x" << c.sh << "->" << c.dw << "x" << c.dh;
+    }
+  }
+}
+
 // Growing only the width is one horizontal pass: every row scales as it would alone.
 TEST(Resample, EachPassMatchesItsOneLineScale) {
   const LONG sw = 6, sh = 4;
