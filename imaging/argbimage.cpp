@@ -100,7 +100,7 @@ void scalenearest(const uint32_t* source, uint32_t* destination, LONG sourcewidt
 uint32_t* scalerect(const uint32_t* source, LONG sx, LONG sy, LONG sourcemodulo, LONG sourcewidth, LONG sourceheight,
                     uint32_t* destination, LONG dx, LONG dy, LONG destmodulo, LONG destwidth, LONG destheight,
                     LONG kernel, resamplecache* cache) {
-  if (!destination) return nullptr;
+  if (!destination || dx < 0 || dy < 0) return nullptr;  // would lie before the buffer
   kernel = std::clamp<LONG>(kernel, 0, 6);
   auto* d = reinterpret_cast<uint32_t*>(reinterpret_cast<unsigned char*>(destination) + int64_t(dy) * destmodulo +
                                         int64_t(dx) * 4);

@@ -62,7 +62,8 @@ void scalenearest(const uint32_t* source, uint32_t* destination, LONG sourcewidt
 
 // Filtered scale of the sourcewidth x sourceheight rectangle at (sx, sy) of a raw buffer into
 // the destwidth x destheight rectangle at (dx, dy); modulos in bytes. cache may be NULL (tables
-// are then built for the call). Returns the destination's top-left pixel, or NULL on failure.
+// are then built for the call). Returns the destination rectangle's top-left pixel, or NULL on
+// failure (see imaging/resample.h; a negative dx or dy is refused).
 uint32_t* scalerect(const uint32_t* source, LONG sx, LONG sy, LONG sourcemodulo, LONG sourcewidth,
                     LONG sourceheight, uint32_t* destination, LONG dx, LONG dy, LONG destmodulo,
                     LONG destwidth, LONG destheight, LONG kernel, resamplecache* cache);

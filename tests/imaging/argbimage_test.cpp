@@ -185,6 +185,7 @@ TEST(ArgbImage, ScaleRectWritesOnlyItsRectangle) {
   for (LONG y = 0; y < 5; y++)
     for (LONG x = 0; x < 6; x++)
       EXPECT_EQ(dst[y * 6 + x], (x >= 2 && x < 5 && y >= 1 && y < 3) ? 0xFF336699u : 0u) << x << "," << y;
+  EXPECT_EQ(scalerect(src.data(), 0, 0, 16, 2, 2, dst.data(), -1, 0, 24, 3, 2, 0, nullptr), nullptr);
 }
 
 }  // namespace
