@@ -2,7 +2,9 @@
 // opaque-noise 1920 x 1080 RGBA picture scaled to 1280 x 720 and to 3840 x 2160. Our tables
 // are cached (built once before timing), as they are in the editor.
 #include <benchmark/benchmark.h>
+#if KESTREL_HAVE_VIPS
 #include <vips/vips.h>
+#endif
 
 #include <cstdio>
 #include <random>
@@ -12,6 +14,7 @@
 
 #include "imaging/resample.h"
 
+#if KESTREL_HAVE_STB
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -19,6 +22,14 @@
 #define STB_IMAGE_RESIZE_IMPLEMENTATION
 #include "stb_image_resize.h"
 #pragma GCC diagnostic pop
+#else
+enum { STBIR_FILTER_BOX = 1, STBIR_FILTER_TRIANGLE, STBIR_FILTER_CUBICBSPLINE, STBIR_FILTER_CATMULLROM,
+       STBIR_FILTER_MITCHELL };
+#endif
+#if !KESTREL_HAVE_VIPS
+enum { VIPS_KERNEL_NEAREST, VIPS_KERNEL_LINEAR, VIPS_KERNEL_CUBIC, VIPS_KERNEL_MITCHELL, VIPS_KERNEL_LANCZOS2,
+       VIPS_KERNEL_LANCZOS3 };
+#endif
 
 namespace {
 
@@ -52,10 +63,10 @@ void ours(benchmark::State& state, int kernel, int dw, int dh) {
         resample32(src.data(), 0, 0, SW * 4, SW, SH, dst.data(), dw * 4, dw, dh, kernel, cache()));
     benchmark::ClobberMemory();
   }
-  state.counters["Mpix/s"] = benchmark::Counter(double(dw) * dh, benchmark::Counter::kIsIterationInvariantRate);
-  state.counters["Mpix/s"].value /= 1e6;
+  state.SetItemsProcessed(int64_t(state.iterations()) * dw * dh);  // destination pixels
 }
 
+#if KESTREL_HAVE_STB
 void stb(benchmark::State& state, stbir_filter filter, int dw, int dh) {
   const auto* src = reinterpret_cast<const unsigned char*>(picture().data());
   std::vector<unsigned char> dst(size_t(dw) * dh * 4);
@@ -66,6 +77,9 @@ void stb(benchmark::State& state, stbir_filter filter, int dw, int dh) {
   }
 }
 
+#endif
+
+#if KESTREL_HAVE_VIPS
 void vips(benchmark::State& state, VipsKernel kernel, int dw, int dh) {
   static bool started = [] {
     VIPS_INIT("bench_resample");
@@ -87,6 +101,8 @@ void vips(benchmark::State& state, VipsKernel kernel, int dw, int dh) {
     g_object_unref(in);
   }
 }
+
+#endif
 
 // Pillow times itself in a subprocess; each benchmark iteration reports one of its timings.
 void pillow(benchmark::State& state, const char* filter, int dw, int dh) {
@@ -140,12 +156,16 @@ int registerall() {
     for (const kernelrow& k : kernels) {
       std::string base = std::string(k.name) + "/" + t.name + "/";
       benchmark::RegisterBenchmark((base + "kestrel").c_str(), ours, k.ours, t.w, t.h)->Unit(benchmark::kMillisecond);
+#if KESTREL_HAVE_STB
       if (k.stb >= 0)
         benchmark::RegisterBenchmark((base + "stb").c_str(), stb, stbir_filter(k.stb), t.w, t.h)
             ->Unit(benchmark::kMillisecond);
+#endif
+#if KESTREL_HAVE_VIPS
       if (k.vips >= 0)
         benchmark::RegisterBenchmark((base + "vips1thread").c_str(), vips, VipsKernel(k.vips), t.w, t.h)
             ->Unit(benchmark::kMillisecond);
+#endif
       if (k.pillow)
         benchmark::RegisterBenchmark((base + "pillow").c_str(), pillow, k.pillow, t.w, t.h)
             ->Unit(benchmark::kMillisecond)

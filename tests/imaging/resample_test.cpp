@@ -90,6 +90,14 @@ TEST(Resample, ExactValuesOfATwoToOneTriangle) {
   EXPECT_EQ(d[0], 15);
 }
 
+TEST(Resample, KernelNumbersOutsideTheRangeAreTheBox) {
+  pixels src = noise(13, 7, 8);
+  pixels box = scale32(src, 13, 7, 5, 11, 0);
+  EXPECT_NE(box, scale32(src, 13, 7, 5, 11, 1));
+  EXPECT_EQ(box, scale32(src, 13, 7, 5, 11, 7));
+  EXPECT_EQ(box, scale32(src, 13, 7, 5, 11, -3));
+}
+
 TEST(Resample, OvershootAtHardEdgesIsClamped) {
   pixels src(12);
   for (int x = 0; x < 12; x++) src[x] = x < 6 ? 0xFF000000 : 0xFFFFFFFF;
