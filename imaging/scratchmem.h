@@ -21,6 +21,7 @@ class scratchblock {
   scratchblock(const scratchblock&) = delete;
   scratchblock& operator=(const scratchblock&) = delete;
   T* get() const { return p_; }
+  T& operator[](uint64_t i) const { return p_[i]; }
   explicit operator bool() const { return p_ != nullptr; }
   T* release() {
     T* p = p_;
