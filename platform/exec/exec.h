@@ -514,7 +514,7 @@ BYTE WaitIO(IORequest* io);    // waits for completion, removes the reply from t
 
 void KPutStr(CONST_STRPTR text);
 void KPutChar(LONG character);
-void kprintf(CONST_STRPTR format, ...) __attribute__((format(printf, 1, 2)));
+void kprintf(CONST_STRPTR format, ...);
 
 // ---------------------------------------------------------------------------------------------
 // Our own control API (tests and platform libraries).
@@ -530,6 +530,14 @@ void freelibrary(Library* library);
 // OpenLibrary/OpenDevice run its rt_Init (segList 0) when the name is first asked for.
 void addresident(const Resident* resident);
 void remresident(const Resident* resident);
+
+// A built-in platform library (dos.library, graphics.library, ...): OpenLibrary finds it by
+// name; its base (basesize bytes, at least sizeof(Library), cleared) is made at the first open
+// after each boot with vectors that count opens, setup (when given) may fill it in, and it is
+// freed at shutdown. Register once, e.g. from a static initialiser; registering a name again
+// replaces the entry. Such a library's functions are plain global calls, not vectors.
+void addbuiltinlibrary(const char* name, UWORD version, UWORD revision, ULONG basesize = sizeof(Library),
+                       void (*setup)(Library* base) = nullptr);
 
 // Libraries and devices that OpenLibrary/OpenDevice must not find (as if absent from the
 // system); cleared at shutdown.
