@@ -30,8 +30,10 @@ void deleteport(timerobj* t) {
 }
 
 void release(timerobj* t) {
-  if (t->open) CloseDevice(&t->templ->tr_node);
-  DeleteIORequest(&t->templ->tr_node);
+  if (t->templ) {
+    if (t->open) CloseDevice(&t->templ->tr_node);
+    DeleteIORequest(&t->templ->tr_node);
+  }
   deleteport(t);
   rtfree(t);
 }

@@ -32,7 +32,7 @@ inline openerbase* opener(Library* base) { return reinterpret_cast<openerbase*>(
 
 class booted : public ::testing::Test {
  protected:
-  platform::bootoptions options() {
+  virtual platform::bootoptions options() {
     platform::bootoptions o;
     o.clock = platform::clockmode::manual;
     return o;
