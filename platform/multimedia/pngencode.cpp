@@ -68,23 +68,29 @@ encodeerror pngrun(const uint32_t* px, uint32_t w, uint32_t h, int level, uint8_
   return encodeerror::none;
 }
 
-// The five PNG filters on one row of 4-byte pixels; `prev` is the row above (zeros for the first).
-void filterrow(int type, const uint8_t* cur, const uint8_t* prev, size_t n, uint8_t* dst) {
+// One PNG filter over a row of 4-byte pixels (`prev` is the row above, zeros for the first);
+// returns the sum of absolute values of the result, libpng's measure for choosing a filter.
+template <int type>
+uint64_t filterrow(const uint8_t* cur, const uint8_t* prev, size_t n, uint8_t* dst) {
+  uint64_t sum = 0;
   for (size_t i = 0; i < n; i++) {
     int a = i >= 4 ? cur[i - 4] : 0, b = prev[i], c = i >= 4 ? prev[i - 4] : 0, pred = 0;
-    switch (type) {
-      case 1: pred = a; break;
-      case 2: pred = b; break;
-      case 3: pred = (a + b) / 2; break;
-      case 4: {
-        int pp = a + b - c, pa = std::abs(pp - a), pb = std::abs(pp - b), pc = std::abs(pp - c);
-        pred = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-        break;
-      }
+    if constexpr (type == 1) pred = a;
+    if constexpr (type == 2) pred = b;
+    if constexpr (type == 3) pred = (a + b) >> 1;
+    if constexpr (type == 4) {
+      int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+      pred = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
     }
-    dst[i] = uint8_t(cur[i] - pred);
+    uint8_t v = uint8_t(cur[i] - pred);
+    dst[i] = v;
+    sum += v < 128 ? v : 256 - v;
   }
+  return sum;
 }
+
+using filterfn = uint64_t (*)(const uint8_t*, const uint8_t*, size_t, uint8_t*);
+constexpr filterfn filters[5] = {filterrow<0>, filterrow<1>, filterrow<2>, filterrow<3>, filterrow<4>};
 
 void putchunk(std::vector<uint8_t>& o, const char* type, const uint8_t* data, size_t n) {
   put32(o, uint32_t(n));
@@ -133,9 +139,7 @@ encodeerror encodepnglibdeflate(const uint32_t* px, uint32_t w, uint32_t h, int 
     } else {
       uint64_t bestsum = UINT64_MAX;
       for (int type = 0; type < 5; type++) {
-        filterrow(type, cur.data(), prev.data(), stride, trial.data());
-        uint64_t sum = 0;
-        for (uint8_t v : trial) sum += v < 128 ? v : 256 - v;
+        uint64_t sum = filters[type](cur.data(), prev.data(), stride, trial.data());
         if (sum < bestsum) bestsum = sum, besttype = type, best.swap(trial);
       }
     }
@@ -170,7 +174,10 @@ encodeerror encodepnglibdeflate(const uint32_t* px, uint32_t w, uint32_t h, int 
 
 namespace encutil {
 
-// Measured on screen-like pictures: see the report in the commit that chose it.
+// libdeflate: on a 1920x1080 screen-like picture it wrote smaller files at every level and
+// was faster at levels 3-9 (level 6: 85 ms, 411 kB against libpng's 114 ms, 424 kB; level 9:
+// 310 ms against 1013 ms); at level 1 it was 9 % slower but 11 % smaller, still smaller than
+// libpng's level 6. At equal size it is the faster path.
 encodeerror encodepng(const uint32_t* px, uint32_t w, uint32_t h, int level, std::vector<uint8_t>& out) {
   return encodepnglibdeflate(px, w, h, level, out);
 }
