@@ -1,0 +1,168 @@
+// The serial debug output and its capture.
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "platform/exec/exec.h"
+#include "platform/exec/kernel.h"
+#include "platform/exec/serial.h"
+
+namespace platform {
+namespace {
+
+struct serialstate {
+  std::mutex lock;
+  std::string capture;
+  std::string partial;  // the line being written
+  bool mirror = false;
+  uint64_t nextid = 1;
+  std::map<uint64_t, std::function<void(const std::string&)>> observers;
+  std::mutex observerlock;  // held while observers run, so removal waits for a running one
+  serialstate() {
+    const char* e = std::getenv("KESTREL_SERIAL");
+    mirror = e && *e && std::strcmp(e, "0") != 0;
+  }
+};
+
+serialstate& serial() {
+  static serialstate* s = new serialstate;
+  return *s;
+}
+
+void write(const char* text, size_t length) {
+  serialstate& s = serial();
+  std::vector<std::string> lines;
+  bool mirror;
+  {
+    std::lock_guard<std::mutex> g(s.lock);
+    s.capture.append(text, length);
+    for (size_t i = 0; i < length; i++) {
+      if (text[i] == '\n') {
+        lines.push_back(std::move(s.partial));
+        s.partial.clear();
+      } else {
+        s.partial.push_back(text[i]);
+      }
+    }
+    mirror = s.mirror;
+  }
+  if (mirror) {
+    std::fwrite(text, 1, length, stderr);
+    std::fflush(stderr);
+  }
+  if (lines.empty()) return;
+  std::lock_guard<std::mutex> g(s.observerlock);
+  for (auto& [id, fn] : s.observers)
+    for (auto& line : lines) fn(line);
+}
+
+}  // namespace
+
+std::string serialtext() {
+  std::lock_guard<std::mutex> g(serial().lock);
+  return serial().capture;
+}
+
+std::vector<std::string> seriallines() {
+  std::string text = serialtext();
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t nl = text.find('\n', start);
+    if (nl == std::string::npos) {
+      out.push_back(text.substr(start));
+      break;
+    }
+    out.push_back(text.substr(start, nl - start));
+    start = nl + 1;
+  }
+  return out;
+}
+
+void clearserial() {
+  std::lock_guard<std::mutex> g(serial().lock);
+  serial().capture.clear();
+  serial().partial.clear();
+}
+
+void setserialmirror(bool tostderr) {
+  std::lock_guard<std::mutex> g(serial().lock);
+  serial().mirror = tostderr;
+}
+
+uint64_t addserialobserver(std::function<void(const std::string&)> observer) {
+  std::lock_guard<std::mutex> g(serial().observerlock);
+  uint64_t id;
+  {
+    std::lock_guard<std::mutex> g2(serial().lock);
+    id = serial().nextid++;
+  }
+  serial().observers[id] = std::move(observer);
+  return id;
+}
+
+void removeserialobserver(uint64_t id) {
+  std::lock_guard<std::mutex> g(serial().observerlock);
+  serial().observers.erase(id);
+}
+
+void serial_shutdown() {
+  clearserial();
+  std::lock_guard<std::mutex> g(serial().observerlock);
+  serial().observers.clear();
+}
+
+}  // namespace platform
+
+void KPutStr(CONST_STRPTR text) {
+  if (text) platform::write(text, std::strlen(text));
+}
+
+void KPutChar(LONG character) {
+  char c = char(character);
+  platform::write(&c, 1);
+}
+
+// The system formatter's integer conversions take 32-bit values ("%ld" is a LONG), which C
+// varargs pass as int: the length letter is dropped before the C formatter sees the format,
+// and %n is never passed on.
+void kprintf(CONST_STRPTR format, ...) {
+  if (!format) return;
+  std::string fmt;
+  for (const char* p = format; *p; p++) {
+    fmt.push_back(*p);
+    if (*p != '%') continue;
+    p++;
+    while (*p && std::strchr("-+ #0123456789.", *p)) fmt.push_back(*p++);
+    while (*p == 'l' || *p == 'h') p++;
+    if (!*p) break;
+    if (*p == 'n') {
+      fmt.pop_back();
+      continue;
+    }
+    fmt.push_back(*p);
+  }
+  char small[512];
+  va_list ap;
+  va_start(ap, format);
+  va_list copy;
+  va_copy(copy, ap);
+  int n = std::vsnprintf(small, sizeof small, fmt.c_str(), ap);
+  va_end(ap);
+  if (n < 0) {
+    va_end(copy);
+    return;
+  }
+  if (size_t(n) < sizeof small) {
+    va_end(copy);
+    platform::write(small, size_t(n));
+    return;
+  }
+  std::string big(size_t(n) + 1, '\0');
+  std::vsnprintf(big.data(), big.size(), fmt.c_str(), copy);
+  va_end(copy);
+  platform::write(big.data(), size_t(n));
+}
