@@ -212,6 +212,15 @@ TEST_F(signals, WaitUnderForbidLetsOthersIn) {
   Permit();
   Permit();  // one too many is ignored
   EXPECT_EQ(platform::waitprocess(proc), 0);
+
+  // An idle scope (a host join) under Forbid gives it up the same way.
+  Forbid();
+  std::thread other([] {
+    Forbid();
+    Permit();
+  });
+  platform::idle([&] { other.join(); });
+  Permit();
 }
 
 // FindTask(name) + Signal under Forbid, against a process that ends meanwhile.
