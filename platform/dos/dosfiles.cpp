@@ -16,6 +16,8 @@
 
 #include "platform/dos/dosinternal.h"
 #include "platform/dos/sysroot.h"
+#include "platform/exec/boot.h"
+#include "platform/exec/exec.h"
 #include "platform/exec/faults.h"
 
 namespace platform::dos {
@@ -32,10 +34,15 @@ struct registry {
   std::map<std::string, objectuse> objects;  // by host path
 };
 
+// Never destroyed: waiter threads of asynchronous commands may still close handles at exit.
 registry& reg() {
-  static registry r;
-  return r;
+  static registry* r = new registry;
+  return *r;
 }
+
+void registerreset();
+BPTR programdirlock = 0;  // GetProgramDir's, under reg().lock
+std::string programdirroot;
 
 thread_local LONG ioerr = 0;
 thread_local BPTR currentlock = 0;
@@ -73,6 +80,7 @@ LONG fail(LONG code) {
 
 // A lock record on a resolved, existing object; 0 on a clash (IoErr set).
 BPTR makelock(const resolvedpath& r, LONG access) {
+  registerreset();
   bool exclusive = access == EXCLUSIVE_LOCK;
   std::lock_guard guard(reg().lock);
   if (!takeobject(r.host, exclusive)) return fail(ERROR_OBJECT_IN_USE);
@@ -191,6 +199,35 @@ filerecord* systemnil() {
     return f;
   }();
   return nil;
+}
+
+// Shutting the platform down closes what is still open and forgets every lock.
+void resetall() {
+  std::lock_guard guard(reg().lock);
+  for (auto it = reg().files.begin(); it != reg().files.end();) {
+    auto* f = static_cast<filerecord*>(const_cast<void*>(*it));
+    if (f->system) {
+      ++it;
+      continue;
+    }
+    if (!f->nil) {
+      sync(f);
+      ::close(f->fd);
+    }
+    delete f;
+    it = reg().files.erase(it);
+  }
+  for (auto it = reg().locks.begin(); it != reg().locks.end();) {
+    delete static_cast<lockrecord*>(const_cast<void*>(*it));
+    it = reg().locks.erase(it);
+  }
+  reg().objects.clear();
+  programdirlock = 0;
+}
+
+void registerreset() {
+  static std::once_flag once;
+  std::call_once(once, [] { platform::atshutdown(resetall); });
 }
 
 }  // namespace
@@ -487,13 +524,12 @@ BOOL Rename(CONST_STRPTR oldname, CONST_STRPTR newname) {
 }
 
 BPTR GetProgramDir() {
-  static std::atomic<BPTR> progdir{0};
-  static std::string lastroot;
   std::string root = platform::sysrootfolder();
   resolvedpath r = resolve("PROGDIR:");
+  registerreset();
   std::lock_guard guard(reg().lock);
-  lockrecord* l = findlock(progdir.load());
-  if (l && l->host == r.host && lastroot == root) return BPTR(l);
+  lockrecord* l = findlock(programdirlock);
+  if (l && l->host == r.host && programdirroot == root) return BPTR(l);
   if (!r.ok || !r.exists) return fail(r.ok ? ERROR_OBJECT_NOT_FOUND : r.error);
   auto* n = new lockrecord;
   n->host = r.host;
@@ -504,8 +540,8 @@ BPTR GetProgramDir() {
     reg().locks.erase(l);
     delete l;
   }
-  progdir = BPTR(n);
-  lastroot = root;
+  programdirlock = BPTR(n);
+  programdirroot = root;
   return BPTR(n);
 }
 
@@ -516,6 +552,7 @@ BPTR Open(CONST_STRPTR name, LONG mode) {
   if (platform::faultpoint("Open")) return fail(ERROR_NO_FREE_STORE);
   resolvedpath r = resolve(name);
   if (!r.ok) return fail(r.error);
+  registerreset();
   auto* f = new filerecord;
   f->host = r.host;
   f->name = r.name;
@@ -713,17 +750,39 @@ LONG FWrite(BPTR fh, CONST_APTR block, ULONG blocklen, ULONG number) {
   return bufferedwrite(f, static_cast<const char*>(block), size_t(total)) ? LONG(number) : 0;
 }
 
-BPTR Input() { return inputfh ? inputfh : BPTR(systemnil()); }
-BPTR Output() { return outputfh ? outputfh : BPTR(systemnil()); }
+namespace {
+
+// The calling process's record, or nullptr in a plain task or thread.
+Process* thisprocess() {
+  Task* t = FindTask(nullptr);
+  return t && t->tc_Node.ln_Type == NT_PROCESS ? reinterpret_cast<Process*>(t) : nullptr;
+}
+
+}  // namespace
+
+// A process's handles are its pr_CIS/pr_COS (NP_Input/NP_Output); other threads keep theirs here.
+BPTR Input() {
+  Process* p = thisprocess();
+  BPTR fh = p ? p->pr_CIS : inputfh;
+  return fh ? fh : BPTR(systemnil());
+}
+
+BPTR Output() {
+  Process* p = thisprocess();
+  BPTR fh = p ? p->pr_COS : outputfh;
+  return fh ? fh : BPTR(systemnil());
+}
 
 BPTR SelectInput(BPTR fh) {
   BPTR old = Input();
-  inputfh = fh;
+  if (Process* p = thisprocess()) p->pr_CIS = fh;
+  else inputfh = fh;
   return old;
 }
 
 BPTR SelectOutput(BPTR fh) {
   BPTR old = Output();
-  outputfh = fh;
+  if (Process* p = thisprocess()) p->pr_COS = fh;
+  else outputfh = fh;
   return old;
 }
