@@ -41,6 +41,20 @@ registry& reg() {
 }
 
 void registerreset();
+
+// A file handle found and held for one operation; f is nullptr when fh is not a live handle.
+struct fileuse {
+  std::unique_lock<std::mutex> held;
+  filerecord* f = nullptr;
+};
+
+fileuse usefile(BPTR fh) {
+  std::lock_guard guard(reg().lock);
+  filerecord* f = findfile(fh);
+  if (!f) return {};
+  return {std::unique_lock<std::mutex>(f->use), f};
+}
+
 BPTR programdirlock = 0;  // GetProgramDir's, under reg().lock
 std::string programdirroot;
 
@@ -210,6 +224,7 @@ void resetall() {
       ++it;
       continue;
     }
+    { std::lock_guard wait(f->use); }
     if (!f->nil) {
       sync(f);
       ::close(f->fd);
@@ -287,8 +302,8 @@ struct DateStamp hostdatestamp(long long unixseconds, long nanoseconds) {
 }
 
 int childdescriptor(BPTR fh) {
-  std::lock_guard guard(reg().lock);
-  filerecord* f = findfile(fh);
+  fileuse use = usefile(fh);
+  filerecord* f = use.f;
   if (!f) return -1;
   if (f->nil) return ::open("/dev/null", O_RDWR | O_CLOEXEC);
   sync(f);
@@ -441,8 +456,8 @@ BOOL ExNext(BPTR lock, FileInfoBlock* fib) {
 
 BOOL ExamineFH(BPTR fh, FileInfoBlock* fib) {
   if (!fib) return fail(ERROR_REQUIRED_ARG_MISSING);
-  std::lock_guard guard(reg().lock);
-  filerecord* f = findfile(fh);
+  fileuse use = usefile(fh);
+  filerecord* f = use.f;
   if (!f) return fail(ERROR_INVALID_LOCK);
   if (f->nil) return fail(ERROR_ACTION_NOT_KNOWN);
   sync(f);
@@ -594,10 +609,15 @@ BPTR Open(CONST_STRPTR name, LONG mode) {
 
 BOOL Close(BPTR fh) {
   if (!fh) return TRUE;
-  std::lock_guard guard(reg().lock);
-  filerecord* f = findfile(fh);
-  if (!f) return fail(ERROR_INVALID_LOCK);
-  if (f->system) return TRUE;
+  filerecord* f;
+  {
+    std::lock_guard guard(reg().lock);
+    f = findfile(fh);
+    if (!f) return fail(ERROR_INVALID_LOCK);
+    if (f->system) return TRUE;
+    reg().files.erase(f);  // from now on nobody finds it
+  }
+  { std::lock_guard wait(f->use); }  // an operation that found it before ends first
   bool ok = true;
   if (!f->nil) {
     ok = sync(f);
@@ -605,16 +625,16 @@ BOOL Close(BPTR fh) {
       hosterror(errno);
       ok = false;
     }
+    std::lock_guard guard(reg().lock);
     dropobject(f->host, f->exclusive);
   }
-  reg().files.erase(f);
   delete f;
   return ok ? TRUE : FALSE;
 }
 
 LONG Read(BPTR fh, APTR buffer, LONG length) {
-  std::lock_guard guard(reg().lock);
-  filerecord* f = findfile(fh);
+  fileuse use = usefile(fh);
+  filerecord* f = use.f;
   if (!f) return ioerr = ERROR_INVALID_LOCK, -1;
   if (length < 0 || (!buffer && length)) return ioerr = ERROR_BAD_NUMBER, -1;
   if (f->nil || length == 0) return 0;
@@ -637,8 +657,8 @@ LONG Read(BPTR fh, APTR buffer, LONG length) {
 }
 
 LONG Write(BPTR fh, CONST_APTR buffer, LONG length) {
-  std::lock_guard guard(reg().lock);
-  filerecord* f = findfile(fh);
+  fileuse use = usefile(fh);
+  filerecord* f = use.f;
   if (!f) return ioerr = ERROR_INVALID_LOCK, -1;
   if (length < 0 || (!buffer && length)) return ioerr = ERROR_BAD_NUMBER, -1;
   if (f->nil || length == 0) return length;
@@ -649,8 +669,8 @@ LONG Write(BPTR fh, CONST_APTR buffer, LONG length) {
 }
 
 LONG Seek(BPTR fh, LONG position, LONG mode) {
-  std::lock_guard guard(reg().lock);
-  filerecord* f = findfile(fh);
+  fileuse use = usefile(fh);
+  filerecord* f = use.f;
   if (!f) return ioerr = ERROR_INVALID_LOCK, -1;
   if (f->nil) return 0;
   if (!sync(f)) return -1;
@@ -666,8 +686,8 @@ LONG Seek(BPTR fh, LONG position, LONG mode) {
 }
 
 STRPTR FGets(BPTR fh, STRPTR buffer, ULONG len) {
-  std::lock_guard guard(reg().lock);
-  filerecord* f = findfile(fh);
+  fileuse use = usefile(fh);
+  filerecord* f = use.f;
   if (!f) return ioerr = ERROR_INVALID_LOCK, nullptr;
   if (!buffer || len == 0) return ioerr = ERROR_BAD_NUMBER, nullptr;
   ULONG n = 0;
@@ -690,16 +710,16 @@ STRPTR FGets(BPTR fh, STRPTR buffer, ULONG len) {
 }
 
 LONG FPuts(BPTR fh, CONST_STRPTR text) {
-  std::lock_guard guard(reg().lock);
-  filerecord* f = findfile(fh);
+  fileuse use = usefile(fh);
+  filerecord* f = use.f;
   if (!f) return ioerr = ERROR_INVALID_LOCK, -1;
   if (!text) return 0;
   return bufferedwrite(f, text, std::strlen(text)) ? 0 : -1;
 }
 
 LONG FGetC(BPTR fh) {
-  std::lock_guard guard(reg().lock);
-  filerecord* f = findfile(fh);
+  fileuse use = usefile(fh);
+  filerecord* f = use.f;
   if (!f) return ioerr = ERROR_INVALID_LOCK, ENDSTREAMCH;
   if (f->rpos >= f->rlen) {
     ioerr = 0;
@@ -709,16 +729,16 @@ LONG FGetC(BPTR fh) {
 }
 
 LONG FPutC(BPTR fh, LONG ch) {
-  std::lock_guard guard(reg().lock);
-  filerecord* f = findfile(fh);
+  fileuse use = usefile(fh);
+  filerecord* f = use.f;
   if (!f) return ioerr = ERROR_INVALID_LOCK, ENDSTREAMCH;
   char c = char(ch);
   return bufferedwrite(f, &c, 1) ? UBYTE(c) : ENDSTREAMCH;
 }
 
 LONG UnGetC(BPTR fh, LONG ch) {
-  std::lock_guard guard(reg().lock);
-  filerecord* f = findfile(fh);
+  fileuse use = usefile(fh);
+  filerecord* f = use.f;
   if (!f || f->rpos == 0) return 0;
   f->rpos--;
   if (ch != -1) f->rbuf[f->rpos] = char(ch);
@@ -726,8 +746,8 @@ LONG UnGetC(BPTR fh, LONG ch) {
 }
 
 LONG Flush(BPTR fh) {
-  std::lock_guard guard(reg().lock);
-  filerecord* f = findfile(fh);
+  fileuse use = usefile(fh);
+  filerecord* f = use.f;
   if (!f) return fail(ERROR_INVALID_LOCK);
   return sync(f) ? TRUE : FALSE;
 }
@@ -744,8 +764,8 @@ LONG FWrite(BPTR fh, CONST_APTR block, ULONG blocklen, ULONG number) {
   if (blocklen == 0 || number == 0) return 0;
   unsigned long long total = (unsigned long long)blocklen * number;
   if (total > INT32_MAX) return ioerr = ERROR_BAD_NUMBER, 0;
-  std::lock_guard guard(reg().lock);
-  filerecord* f = findfile(fh);
+  fileuse use = usefile(fh);
+  filerecord* f = use.f;
   if (!f) return ioerr = ERROR_INVALID_LOCK, 0;
   return bufferedwrite(f, static_cast<const char*>(block), size_t(total)) ? LONG(number) : 0;
 }
