@@ -100,7 +100,7 @@ APTR RawDoFmt(CONST_STRPTR fmt, APTR args, PUTCHPROC putch, APTR putchdata) {
         char* e = digits + sizeof digits;
         char* b = e;
         do {
-          *--b = (type == 'X' ? "0123456789ABCDEF" : "0123456789abcdef")[v % base];
+          *--b = "0123456789ABCDEF"[v % base];
           v /= base;
         } while (v);
         field(out, negative ? "-" : "", b, size_t(e - b), width, left, zero);

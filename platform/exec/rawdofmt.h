@@ -2,7 +2,8 @@
 //
 // Conversions: %[-][0][width][.limit][l]type with type
 //   s  a text (NULL prints nothing); .limit is the most characters taken from it;
-//   d  a signed number;  u  an unsigned number;  x  hexadecimal (X: in capitals);
+//   d  a signed number;  u  an unsigned number;  x or X  hexadecimal, in capitals, as the
+//      system's formatter writes it;
 //   c  one character (a 0 character ends the text for a buffer);  %%  a percent sign.
 // "-" left-aligns in the field, "0" pads numbers and texts with zeros instead of blanks (after a
 // minus sign); width and limit are at most 4096. A limit has no effect on numbers, which are

@@ -27,11 +27,11 @@ TEST(RawDoFmt, Conversions) {
       {"%02.2ld", {num(3)}, "03"},
       {"%03.3ld", {num(1000)}, "1000"},       // a limit never cuts a number
       {"%3.3ld,%3.3ld", {num(7), num(255)}, "  7,255"},
-      {"%08.8lx", {num(0x1234ABCD)}, "1234abcd"},
+      {"%08.8lx", {num(0x1234abcd)}, "1234ABCD"},
       {"%08.8lX", {num(0x1234ABCD)}, "1234ABCD"},
-      {"$%08.8lx", {num(0xFF)}, "$000000ff"},
-      {"%lx", {num(-1)}, "ffffffff"},         // 32 bits, whatever the slot holds above
-      {"%lx", {IPTR(SIPTR(-2))}, "fffffffe"},        // a LONG sign-extended into its slot
+      {"$%08.8lx", {num(0xFF)}, "$000000FF"},
+      {"%lx", {num(-1)}, "FFFFFFFF"},         // 32 bits, whatever the slot holds above
+      {"%lx", {IPTR(SIPTR(-2))}, "FFFFFFFE"},        // a LONG sign-extended into its slot
       {"%ld", {IPTR(SIPTR(-2))}, "-2"},
       {"%ld", {IPTR(0x1FFFFFFFFull)}, "-1"},
       {"%lu", {num(-1)}, "4294967295"},
@@ -41,8 +41,8 @@ TEST(RawDoFmt, Conversions) {
       {"%.3s", {str("abcdef")}, "abc"},
       {"%s", {IPTR(0)}, ""},
       {"%lc%lc", {IPTR('o'), IPTR('k')}, "ok"},
-      {"%s\033A[%08.8lx]%lc%s", {str("\033c"), num(0xABC), IPTR(' '), str("tail")}, "\033c\033A[00000abc] tail"},
-      {"%s\033A[%08.8lx]%lc%s", {str("\033c"), num(0xABC), IPTR(0), str("tail")}, "\033c\033A[00000abc]"},  // 0 ends the text
+      {"%s\033A[%08.8lx]%lc%s", {str("\033c"), num(0xABC), IPTR(' '), str("tail")}, "\033c\033A[00000ABC] tail"},
+      {"%s\033A[%08.8lx]%lc%s", {str("\033c"), num(0xABC), IPTR(0), str("tail")}, "\033c\033A[00000ABC]"},  // 0 ends the text
       {"100%", {}, "100%"},
       {"%q%ld", {num(1)}, "%q1"},
       {"D: Marlin: Could not quit \"%s\"\n", {str("x")}, "D: Marlin: Could not quit \"x\"\n"},
