@@ -133,8 +133,15 @@ TEST_F(loader, NamesAreCaseInsensitiveInTheDrawer) {
 }
 
 // A resident registered statically (no file) is initialised at the first open.
+// No Open and Close of its own (exec counts the opens); its Expunge frees the base.
+BPTR staticexpunge(Library* base) {
+  Remove(&base->lib_Node);
+  platform::freelibrary(base);
+  return 0;
+}
+const LIBFUNC staticvectors[] = {nullptr, nullptr, reinterpret_cast<LIBFUNC>(staticexpunge), reinterpret_cast<LIBFUNC>(-1)};
 Library* staticinit(BPTR, ExecBase*) {
-  Library* lib = MakeLibrary(nullptr, nullptr, nullptr, sizeof(Library), 0);
+  Library* lib = MakeLibrary(staticvectors, nullptr, nullptr, sizeof(Library), 0);
   lib->lib_Node.ln_Name = "static.library";
   lib->lib_Version = 7;
   AddLibrary(lib);
@@ -162,6 +169,70 @@ TEST_F(loader, ExecReportsVersion50OrLater) {
   EXPECT_EQ(exec, &SysBase->LibNode);
   EXPECT_GE(SysBase->LibNode.lib_Version, 50);
   CloseLibrary(exec);
+}
+
+}  // namespace
+
+namespace {
+
+struct fontbase {
+  Library lib;
+  int extra;
+};
+
+const bool fontregistered = [] {
+  platform::addbuiltinlibrary("diskfont.library", 50, 3, sizeof(fontbase),
+                              [](Library* base) { reinterpret_cast<fontbase*>(base)->extra = 99; });
+  return true;
+}();
+
+class builtins : public platformtest {};
+
+TEST_F(builtins, OpenByVersionAndShareOneBase) {
+  struct ask {
+    ULONG version;
+    bool opens;
+  };
+  const ask cases[] = {{0, true}, {37, true}, {50, true}, {51, false}};
+  for (const ask& c : cases) {
+    Library* lib = OpenLibrary("diskfont.library", c.version);
+    EXPECT_EQ(lib != nullptr, c.opens) << c.version;
+    if (!lib) continue;
+    EXPECT_EQ(lib->lib_Revision, 3);
+    EXPECT_EQ(reinterpret_cast<fontbase*>(lib)->extra, 99);
+    EXPECT_EQ(lib->lib_OpenCnt, 1);
+    CloseLibrary(lib);
+  }
+  Library* a = OpenLibrary("diskfont.library", 37);
+  Library* b = OpenLibrary("diskfont.library", 37);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(a->lib_OpenCnt, 2);
+  EXPECT_EQ(RemLibrary(a), 0u);  // open: only marked
+  EXPECT_NE(a->lib_Flags & LIBF_DELEXP, 0);
+  CloseLibrary(a);
+  CloseLibrary(b);  // the last close frees it; the next open makes a fresh base
+  Library* c = OpenLibrary("diskfont.library", 37);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->lib_Flags & LIBF_DELEXP, 0);
+  CloseLibrary(c);
+}
+
+class nodiskfont : public platformtest {
+  platform::bootoptions options() override {
+    auto o = platformtest::options();
+    o.absent = {"diskfont.library"};
+    return o;
+  }
+};
+
+TEST_F(nodiskfont, AbsentForThisBootOnly) {
+  EXPECT_EQ(OpenLibrary("diskfont.library", 37), nullptr);
+  EXPECT_TRUE(platform::isabsent("diskfont.library"));
+  platform::shutdown();
+  ASSERT_TRUE(platform::boot(platformtest::options()));
+  Library* lib = OpenLibrary("diskfont.library", 37);
+  EXPECT_NE(lib, nullptr);
+  CloseLibrary(lib);
 }
 
 }  // namespace
