@@ -129,6 +129,8 @@ void Move(RastPort* rp, LONG x, LONG y) {
 
 void Draw(RastPort* rp, LONG x, LONG y) {
   if (!rp) return;
+  x = std::clamp<LONG>(x, -32768, 32767);  // the pen position is a WORD
+  y = std::clamp<LONG>(y, -32768, 32767);
   LONG x0 = rp->cp_x, y0 = rp->cp_y;
   rp->cp_x = WORD(x);
   rp->cp_y = WORD(y);
@@ -155,14 +157,17 @@ void Draw(RastPort* rp, LONG x, LONG y) {
 
 void RectFill(RastPort* rp, LONG x1, LONG y1, LONG x2, LONG y2) {
   if (!rp || x2 < x1 || y2 < y1) return;
+  clampgeom(x1, y1, x2, y2);
   target t = maketarget(rp);
   if (!t.valid()) return;
   paintmode m = foreground(rp, t.bm);
-  for (LONG y = y1; y <= y2; y++) fillspan(t, m, y, x1, x2);
+  box b = t.bounds();
+  for (LONG y = std::max(y1, b.y0); y <= std::min(y2, b.y1); y++) fillspan(t, m, y, x1, x2);
 }
 
 LONG WritePixel(RastPort* rp, LONG x, LONG y) {
   if (!rp) return -1;
+  clampgeom(x, y);
   target t = maketarget(rp);
   if (!t.valid() || !t.inside(x, y)) return -1;
   fillspan(t, foreground(rp, t.bm), y, x, x);
@@ -171,6 +176,7 @@ LONG WritePixel(RastPort* rp, LONG x, LONG y) {
 
 LONG ReadPixel(RastPort* rp, LONG x, LONG y) {
   if (!rp) return -1;
+  clampgeom(x, y);
   target t = maketarget(rp);
   if (!t.valid() || !t.inside(x, y)) return -1;
   LONG bx = x + t.ox, by = y + t.oy;
@@ -199,6 +205,7 @@ void SetRast(RastPort* rp, ULONG pen) {
 
 LONG ReadPixelLine8(RastPort* rp, LONG x, LONG y, ULONG width, UBYTE* array, RastPort*) {
   if (!rp || !array) return 0;
+  clampgeom(x, y);
   target t = maketarget(rp);
   LONG n = 0;
   for (ULONG i = 0; i < width; i++) {
@@ -216,8 +223,12 @@ LONG ReadPixelLine8(RastPort* rp, LONG x, LONG y, ULONG width, UBYTE* array, Ras
 
 void ScrollRaster(RastPort* rp, LONG dx, LONG dy, LONG x1, LONG y1, LONG x2, LONG y2) {
   if (!rp || x2 < x1 || y2 < y1) return;
+  clampgeom(dx, dy, x1, y1, x2, y2);
   target t = maketarget(rp);
   if (!t.valid()) return;
+  box vb = intersect(t.bounds(), {x1, y1, x2, y2});
+  if (vb.empty()) return;
+  x1 = vb.x0, y1 = vb.y0, x2 = vb.x1, y2 = vb.y1;
   LONG w = x2 - x1 + 1, h = y2 - y1 + 1;
   std::vector<ULONG> old(size_t(w) * h, 0);
   std::vector<char> have(size_t(w) * h, 0);
@@ -253,8 +264,9 @@ namespace {
 // The midpoint outline of an ellipse as (x, y) offsets from its centre, each point once.
 std::vector<std::pair<LONG, LONG>> ellipsepoints(LONG rx, LONG ry) {
   std::vector<std::pair<LONG, LONG>> pts;
-  rx = std::abs(rx);
-  ry = std::abs(ry);
+  rx = std::min<LONG>(std::abs(rx), 32767);
+  ry = std::min<LONG>(std::abs(ry), 32767);
+  if ((rx == 0 || ry == 0) && int64_t(rx + 1) * (ry + 1) > 65536) return pts;
   auto plot4 = [&](LONG x, LONG y) {
     pts.push_back({x, y});
     pts.push_back({-x, y});
@@ -300,6 +312,7 @@ std::vector<std::pair<LONG, LONG>> ellipsepoints(LONG rx, LONG ry) {
 
 void DrawEllipse(RastPort* rp, LONG cx, LONG cy, LONG rx, LONG ry) {
   if (!rp) return;
+  clampgeom(cx, cy);
   target t = maketarget(rp);
   if (!t.valid()) return;
   paintmode m = foreground(rp, t.bm);
