@@ -1,5 +1,6 @@
 // Rastport state and the drawing primitives: lines, rectangles, pixels, ellipses, area fills.
 #include <cmath>
+#include <cstring>
 #include <map>
 
 #include "platform/graphics/gfxinternal.h"
@@ -327,8 +328,8 @@ constexpr BYTE AF_MOVE = 0, AF_DRAW = 1, AF_ECENTRE = 2, AF_ERADII = 3;
 LONG addvector(RastPort* rp, LONG x, LONG y, BYTE flag) {
   AreaInfo* ai = rp ? rp->AreaInfo : nullptr;
   if (!ai || ai->Count >= ai->MaxCount) return -1;
-  ai->VctrPtr[0] = WORD(x);
-  ai->VctrPtr[1] = WORD(y);
+  const WORD xy[2] = {WORD(x), WORD(y)};
+  std::memcpy(ai->VctrPtr, xy, sizeof xy);  // the caller's buffer need not be aligned
   ai->VctrPtr += 2;
   *ai->FlagPtr++ = flag;
   ai->Count++;
@@ -386,8 +387,13 @@ LONG AreaEnd(RastPort* rp) {
     std::vector<std::pair<LONG, LONG>> pts;
   };
   std::vector<ell> ells;
+  auto vec = [&](LONG i, int k) {
+    WORD v;
+    std::memcpy(&v, reinterpret_cast<const char*>(ai->VctrTbl) + (size_t(i) * 2 + k) * sizeof(WORD), sizeof v);
+    return LONG(v);
+  };
   for (LONG i = 0; i < ai->Count; i++) {
-    LONG x = ai->VctrTbl[2 * i], y = ai->VctrTbl[2 * i + 1];
+    LONG x = vec(i, 0), y = vec(i, 1);
     switch (ai->FlagTbl[i]) {
       case AF_MOVE: polys.push_back({{x, y}}); break;
       case AF_DRAW:
@@ -396,7 +402,7 @@ LONG AreaEnd(RastPort* rp) {
         break;
       case AF_ECENTRE:
         if (i + 1 < ai->Count) {
-          ells.push_back({x, y, ellipsepoints(ai->VctrTbl[2 * i + 2], ai->VctrTbl[2 * i + 3])});
+          ells.push_back({x, y, ellipsepoints(vec(i + 1, 0), vec(i + 1, 1))});
           i++;
         }
         break;
