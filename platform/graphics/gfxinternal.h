@@ -116,6 +116,12 @@ inline ULONG blendover(ULONG d, ULONG s, ULONG level, bool keepdstalpha = false)
   ULONG dA = d >> 24;
   if (a == 255 && !keepdstalpha) return s;
   if (a == 0) return d;
+  if (dA == 255) {  // over opaque: outA = 255 and Cd*dA*(255-a)/255 = Cd*(255-a) exactly
+    ULONG out = 0;
+    for (int sh = 0; sh < 24; sh += 8)
+      out |= ((((s >> sh) & 0xFF) * a + ((d >> sh) & 0xFF) * (255 - a)) / 255) << sh;
+    return out | (keepdstalpha ? d & 0xFF000000 : 0xFF000000);
+  }
   ULONG outA = a + dA - a * dA / 255;
   if (outA == 0) return keepdstalpha ? d : 0;
   ULONG out = 0;
