@@ -91,7 +91,7 @@ TEST(AaShapes, ClippedToTheBuffer) {
     aadisc(f.first(), 20, 12, f.modulo(), t.cx, t.cy, t.r, 2.0, 0xFFFFFF, 1.0, record);
     EXPECT_TRUE(f.bordersintact()) << t.cx << "," << t.cy << " r " << t.r;
   }
-  platform::failnth("ImagingAlloc", 1);
+  platform::failnth("AllocVec", 1);
   framed f(20, 12, 0);
   aadisc(f.first(), 20, 12, f.modulo(), 10, 6, 4, 2.0, 0xFFFFFF, 1.0, nullptr);
   platform::clearfaults();

@@ -157,7 +157,7 @@ TEST(Polyfill, InitRefusesBadSizesAndFailedMemory) {
   EXPECT_FALSE(f.init(AREADRAW_ARGB, 10, 40000, 4, nullptr, nullptr));
   EXPECT_FALSE(f.init(7, 10, 10, 4, nullptr, nullptr));
   EXPECT_EQ(f.target(), nullptr);
-  platform::failnth("ImagingAlloc", 2);
+  platform::failnth("AllocVec", 2);
   EXPECT_FALSE(f.init(AREADRAW_MASK, 10, 10, 4, nullptr, nullptr));
   platform::clearfaults();
   EXPECT_EQ(f.xs, nullptr);
