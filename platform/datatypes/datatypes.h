@@ -102,6 +102,9 @@ ULONG GetDTAttrs(Object* o, A... args) {
   return GetDTAttrsA(o, t.data());
 }
 
+// datatypes.library is built in (version 45); NewDTObjectA works without opening it, but a
+// caller that finds it absent (platform::setabsent) is expected to give up, as without the
+// library.
 namespace platform {
 // The picture class itself ("picture.datatype"), made on first use.
 IClass* picturedtclass();

@@ -13,6 +13,7 @@
 #include "platform/datatypes/datatypes.h"
 #include "platform/datatypes/picturedecode.h"
 #include "platform/dos/sysroot.h"
+#include "platform/exec/exec.h"
 #include "platform/exec/faults.h"
 
 namespace platform {
@@ -208,6 +209,11 @@ IPTR picturedispatch(IClass* cl, Object* obj, Msg msg) {
   return DoSuperMethodA(cl, obj, msg);
 }
 
+}  // namespace
+
+namespace {
+void setupclass(Library*) { picturedtclass(); }
+[[maybe_unused]] const bool registered = (addbuiltinlibrary("datatypes.library", 45, 0, sizeof(Library), setupclass), true);
 }  // namespace
 
 IClass* picturedtclass() {

@@ -168,6 +168,19 @@ void multimediaclasses() {
   (void)made;
 }
 
+namespace {
+
+// The framework's class and its three components are built-in libraries; opening any of them
+// makes the chain's classes, so NewObject by name works once they are open.
+void setupclasses(Library*) { multimediaclasses(); }
+[[maybe_unused]] const bool registered = [] {
+  for (const char* name : {"multimedia.class", "multimedia/memory.stream", "multimedia/rawvideo.filter", "multimedia/file.output"})
+    addbuiltinlibrary(name, 52, 0, sizeof(Library), setupclasses);
+  return true;
+}();
+
+}  // namespace
+
 }  // namespace platform
 
 using namespace platform;

@@ -66,7 +66,8 @@ BOOL MediaConnect(Object* source, ULONG sourceport, Object* destination, ULONG d
 Object* MediaBuildEncoder(CONST_STRPTR spec, Object* source, ULONG port, TagItem* tags);
 
 namespace platform {
-// Makes the chain's public classes (done on first use of either call above; tests may call it
-// before NewObject by name).
+// Makes the chain's public classes. Opening "multimedia.class" or any of the component
+// libraries ("multimedia/memory.stream", "multimedia/rawvideo.filter", "multimedia/file.output",
+// built in, version 52) does it, and so does either call above.
 void multimediaclasses();
 }  // namespace platform
