@@ -133,6 +133,17 @@ TEST_F(Chain, StepsThatFailAtCreation) {
   EXPECT_TRUE(std::filesystem::is_empty(hostpath("RAM:"))) << "no temporary file is left behind";
 }
 
+TEST_F(Chain, EachLibraryOpenCanBeMadeToFail) {
+  for (const char* name : {"multimedia/memory.stream", "multimedia/rawvideo.filter", "multimedia/file.output", "datatypes.library"}) {
+    failnth(std::string("OpenLibrary:") + name, 1);
+    EXPECT_FALSE(OpenLibrary(name, 0)) << name;
+    Library* lib = OpenLibrary(name, 0);
+    EXPECT_TRUE(lib) << name;
+    CloseLibrary(lib);
+  }
+  clearfaults();
+}
+
 TEST_F(Chain, FailuresAtTheStartNeverReplyAndLeaveTheOldFile) {
   writefile("RAM:grab.png", "old");
   struct c {
