@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -217,11 +218,14 @@ void setupclass(Library*) { picturedtclass(); }
 }  // namespace
 
 IClass* picturedtclass() {
-  static IClass* cl = [] {
-    IClass* c = MakeClass("picture.datatype", "rootclass", nullptr, sizeof(pictureinst), 0, picturedispatch);
-    if (c) AddClass(c);
-    return c;
-  }();
+  // Made under a lock and retried when a MakeClass failed (a failure injected in a test, say).
+  static std::mutex lock;
+  static IClass* cl = nullptr;
+  std::lock_guard<std::mutex> g(lock);
+  if (!cl) {
+    cl = MakeClass("picture.datatype", "rootclass", nullptr, sizeof(pictureinst), 0, picturedispatch);
+    if (cl) AddClass(cl);
+  }
   return cl;
 }
 

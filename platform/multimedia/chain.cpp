@@ -1,6 +1,8 @@
 // The encoder chain's classes: memory stream, raw video filter, encoder and file writer, and
 // the two framework calls that join them.
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <vector>
@@ -43,7 +45,7 @@ struct mediainst {
   mediaobject* rec;
 };
 
-IClass* classes[4];
+std::atomic<IClass*> classes[4] = {};
 
 mediaobject* record(Object* o, kind k) {
   if (!o) return nullptr;
@@ -154,18 +156,18 @@ IPTR mediadispatch(IClass* cl, Object* obj, Msg msg) {
 }  // namespace
 
 void multimediaclasses() {
-  static bool made = [] {
-    const char* const names[4] = {MMCLASS_MEMORYSTREAM, MMCLASS_RAWVIDEOFILTER, nullptr, MMCLASS_FILEOUTPUT};
-    for (int k = 0; k < 4; k++) {
-      IClass* cl = MakeClass(names[k], "rootclass", nullptr, sizeof(mediainst), 0, mediadispatch);
-      if (!cl) return false;
-      cl->cl_UserData = IPTR(k);
-      if (names[k]) AddClass(cl);
-      classes[k] = cl;
-    }
-    return true;
-  }();
-  (void)made;
+  // Made under a lock and retried when a MakeClass failed (a failure injected in a test, say).
+  static std::mutex lock;
+  std::lock_guard<std::mutex> g(lock);
+  const char* const names[4] = {MMCLASS_MEMORYSTREAM, MMCLASS_RAWVIDEOFILTER, nullptr, MMCLASS_FILEOUTPUT};
+  for (int k = 0; k < 4; k++) {
+    if (classes[k]) continue;
+    IClass* cl = MakeClass(names[k], "rootclass", nullptr, sizeof(mediainst), 0, mediadispatch);
+    if (!cl) return;
+    cl->cl_UserData = IPTR(k);
+    if (names[k]) AddClass(cl);
+    classes[k] = cl;
+  }
 }
 
 namespace {
