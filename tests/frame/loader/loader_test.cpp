@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <future>
 #include <string>
@@ -47,6 +50,19 @@ TEST(ModuleFile, ExportsOnlyTheResidentTag) {
     EXPECT_EQ(dlsym(handle, hidden), nullptr) << hidden;
   dlclose(handle);
 }
+
+#if defined(__x86_64__) || defined(__aarch64__)
+TEST(ModuleFile, StartedAsAProgramItEndsWithMinusOne) {
+  pid_t pid = 0;
+  char* const argv[] = {const_cast<char*>(modulefile.c_str()), nullptr};
+
+  ASSERT_EQ(posix_spawn(&pid, modulefile.c_str(), nullptr, nullptr, argv, environ), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 255);  // -1 as an exit status
+}
+#endif
 
 using loader = loaded;
 
