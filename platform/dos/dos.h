@@ -252,13 +252,18 @@ namespace platform {
 // False (ERROR_UNMATCHED_QUOTES) when a quote is not closed.
 bool splitcommand(const char* line, std::vector<std::string>& words);
 
+// One word quoted by those rules, so that splitcommand gives it back unchanged, whatever it holds
+// (blanks, quotes, stars, line feeds, ; ` $): a title put into a command line stays one argument.
+std::string quotecommandword(const std::string& text);
+
 // How the runner starts programs. The default spawns host processes; tests may install a
 // recording runner instead (nullptr restores the default). The runner receives the command
 // line's words after lookup and path translation (argv[0] is the program's host path), the
 // host file descriptors for input and output (-1: inherit), and whether the run is
 // asynchronous; it returns the exit status, or -1 when the program could not be started.
-// For an asynchronous run it must call done() when the program ends (the handles are then
-// closed) and may return before that.
+// For an asynchronous run it must call done(token) once when the program ends (the handles are
+// then closed) and may return before that; when it returns -1 it must not call done. The
+// descriptors stay the caller's: a runner does not close them.
 struct commandrun {
   std::vector<std::string> argv;
   int input = -1;

@@ -584,7 +584,7 @@ LONG Read(BPTR fh, APTR buffer, LONG length) {
   if (!f->wbuf.empty() && !sync(f)) return -1;
   char* out = static_cast<char*>(buffer);
   size_t got = std::min(size_t(length), f->rlen - f->rpos);
-  std::memcpy(out, f->rbuf.data() + f->rpos, got);
+  if (got) std::memcpy(out, f->rbuf.data() + f->rpos, got);
   f->rpos += got;
   while (got < size_t(length)) {
     ssize_t n = ::read(f->fd, out + got, size_t(length) - got);

@@ -9,6 +9,7 @@
 
 #include "platform/dos/dosinternal.h"
 #include "platform/dos/sysroot.h"
+#include "platform/timer/clock.h"
 
 // ---- path texts -------------------------------------------------------------------------------
 
@@ -280,3 +281,20 @@ LONG parsenumber(CONST_STRPTR text) {
 }
 
 }  // namespace platform
+
+// ---- time -----------------------------------------------------------------------------------
+
+struct DateStamp* DateStamp(struct DateStamp* ds) {
+  if (!ds) return nullptr;
+  int64_t us = platform::walltime();
+  if (us < 0) us = 0;
+  int64_t seconds = us / 1000000;
+  ds->ds_Days = LONG(std::min<int64_t>(seconds / 86400, INT32_MAX));
+  ds->ds_Minute = LONG(seconds % 86400 / 60);
+  ds->ds_Tick = LONG(seconds % 60 * TICKS_PER_SECOND + us % 1000000 / (1000000 / TICKS_PER_SECOND));
+  return ds;
+}
+
+void Delay(ULONG ticks) {
+  if (ticks) platform::waitfor(uint64_t(ticks) * (1000000 / TICKS_PER_SECOND), 0);
+}

@@ -24,7 +24,7 @@
 
 #include "platform/exec/types.h"
 
-struct TagItem;  // utility.library's tag item
+#include "platform/utility/utility.h"  // TagItem, TAG_DONE for CreateNewProc
 
 // ---------------------------------------------------------------------------------------------
 // Lists. A List is a header with two overlapping sentinel nodes: walk it with
@@ -509,12 +509,14 @@ BYTE WaitIO(IORequest* io);    // waits for completion, removes the reply from t
 
 // ---------------------------------------------------------------------------------------------
 // Serial debug output. Every line goes into the capture (platform/exec/serial.h) and, when asked,
-// to stderr. kprintf formats with the system formatter's conversions (%s %ld %lx %lc %lu %% with
-// flags, widths and precision; integer arguments are 32-bit LONG/ULONG); text goes out as given.
+// to stderr. kprintf formats with RawDoFmt (platform/exec/rawdofmt.h: %s %ld %lu %lx %lc %%
+// with "-", "0", widths and limits); its integer arguments are 32-bit LONG/ULONG. KPrintFArgs
+// takes RawDoFmt's argument slots. KPutStr and KPutChar write text as given.
 
 void KPutStr(CONST_STRPTR text);
 void KPutChar(LONG character);
 void kprintf(CONST_STRPTR format, ...);
+void KPrintFArgs(CONST_STRPTR format, const IPTR* args);
 
 // ---------------------------------------------------------------------------------------------
 // Our own control API (tests and platform libraries).

@@ -17,6 +17,7 @@ namespace platform {
 
 struct taskstate {
   Task* task = nullptr;  // the record (a Process for processes)
+  std::weak_ptr<taskstate> self;
   bool process = false;
   std::condition_variable cv;
   bool waiting = false;  // blocked in a wait that someone else ends

@@ -292,7 +292,7 @@ Library* MakeLibrary(const LIBFUNC* vectors, CONST_APTR, APTR init, ULONG dataSi
   auto* lib = reinterpret_cast<Library*>(block + neg);
   lib->lib_NegSize = UWORD(neg);
   lib->lib_PosSize = UWORD(dataSize);
-  lib->lib_Vectors = table;
+  lib->lib_Vectors = count ? table : nullptr;
   lib->lib_Node.ln_Type = NT_LIBRARY;
   if (init) lib = reinterpret_cast<Library* (*)(Library*, BPTR, ExecBase*)>(init)(lib, segList, SysBase);
   return lib;

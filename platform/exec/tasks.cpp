@@ -84,6 +84,7 @@ threadtask::~threadtask() {
 
 std::shared_ptr<taskstate> maketask(bool process) {
   auto ts = std::make_shared<taskstate>();
+  ts->self = ts;
   ts->process = process;
   Task* t;
   if (process) {
@@ -175,9 +176,7 @@ bool blocktask_locked(std::unique_lock<std::mutex>& lk, taskstate* ts, uint64_t 
   recount_locked(ts);
   uint64_t ev = 0;
   if (deadline != UINT64_MAX) {
-    std::weak_ptr<taskstate> weak;
-    for (auto& s : registry().all)
-      if (s.get() == ts) weak = s;
+    std::weak_ptr<taskstate> weak = ts->self;
     ev = schedule_locked(deadline, [weak, serial] {
       if (auto s = weak.lock()) {
         std::lock_guard<std::mutex> g(kernel().schedlock);

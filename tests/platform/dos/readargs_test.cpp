@@ -128,7 +128,7 @@ TEST(ReadArgs, OtherModifiers) {
   };
   for (auto& c : cases) {
     IPTR defaults[4], array[4];
-    for (int i = 0; i < 4; ++i) defaults[i] = c.kinds[i] == 'b' ? c.booldefault : IPTR(def);
+    for (size_t i = 0; i < 4; ++i) defaults[i] = i < std::strlen(c.kinds) && c.kinds[i] == 'b' ? c.booldefault : IPTR(def);
     std::memcpy(array, defaults, sizeof array);
     RDArgs* rd = static_cast<RDArgs*>(AllocDosObject(DOS_RDARGS, nullptr));
     std::string text = c.line;
