@@ -129,8 +129,9 @@ LONG UnGetC(BPTR fh, LONG ch);              // pushes one byte back; ch = -1 pus
 LONG Flush(BPTR fh);                        // TRUE, or FALSE when a write fails
 LONG FRead(BPTR fh, APTR block, ULONG blocklen, ULONG number);        // whole blocks read
 LONG FWrite(BPTR fh, CONST_APTR block, ULONG blocklen, ULONG number); // whole blocks written
-// The calling thread's standard input and output: a NIL: handle each unless set with
-// SelectInput/SelectOutput (which return the old one; the caller keeps ownership of both).
+// The standard input and output: a process's pr_CIS/pr_COS, another thread's own; a NIL: handle
+// each when none is set. SelectInput/SelectOutput set them
+// and return the old one (the caller keeps ownership of both).
 BPTR Input();
 BPTR Output();
 BPTR SelectInput(BPTR fh);

@@ -43,8 +43,8 @@ struct pendingruns {
 };
 
 pendingruns& pending() {
-  static pendingruns p;
-  return p;
+  static pendingruns* p = new pendingruns;  // never destroyed: waiter threads may outlive main
+  return *p;
 }
 
 std::atomic<commandrunner> installedrunner{nullptr};
