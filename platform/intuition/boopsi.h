@@ -12,6 +12,10 @@
 // as (cl, obj, msg). A hand-set h_Entry may find its class as reinterpret_cast<IClass*>(hook), since
 // the hook is the class's first member. A class without a dispatcher passes everything on.
 //
+// The instance data of a class made directly below rootclass starts at offset 0, so a system
+// structure allocated as such an object (its OM_NEW constructing the struct in INST_DATA) is at
+// once a plain struct pointer and an Object* that GetAttr and SetAttrs accept.
+//
 // Messages are arrays of pointer-sized words (STACKED fields), so DoMethod(obj, id, a, b, ...) and
 // a struct such as opSet are the same thing in memory.
 //

@@ -1,8 +1,10 @@
 // For the writers of built-in MUI classes: registration and the helpers they share.
 //
-// A built-in class is described by a muiclassdesc and listed in the table in muimaster.cpp. It is
-// made on first use (MUI_GetClass), below its superclass, and added to the public BOOPSI classes
-// under its name.
+// A built-in class registers itself from its own source file with a static builtinclass:
+//   static const platform::mui::builtinclass reg{{"Area.mui", MUIC_Notify, sizeof(areadata), areadispatch}};
+// It is made on first use (MUI_GetClass), below its superclass (made first when needed), and added
+// to the public BOOPSI classes under its name. External classes ("NumericString.mcc") register the
+// same way. Registration order does not matter; a second class of the same name is ignored.
 #pragma once
 
 #include <vector>
@@ -16,6 +18,10 @@ struct muiclassdesc {
   const char* supername;  // "rootclass" for Notify, else a built-in class
   ULONG instsize;
   DISPATCHER dispatcher;
+};
+
+struct builtinclass {
+  explicit builtinclass(const muiclassdesc& desc);
 };
 
 // Passes an OM_SET on to the superclass without the items listed in drop (pointers to items of
@@ -35,12 +41,6 @@ bool isa(Object* obj, IClass* cl);
 bool sameword(IPTR a, IPTR b);
 
 // Reports one delivered notification to the traces of muidriver.h.
-void tracenotify(Object* source, ULONG attr, IPTR value, Object* target, const std::vector<IPTR>& msg);
-
-// The built-in classes' dispatchers (one file each).
-IPTR notifydispatcher(IClass* cl, Object* obj, Msg msg);
-IPTR familydispatcher(IClass* cl, Object* obj, Msg msg);
-ULONG notifyinstsize();
-ULONG familyinstsize();
+void tracenotify(Object* source, ULONG attr, IPTR value, Object* target, const IPTR* msg, size_t words);
 
 }  // namespace platform::mui

@@ -2,6 +2,7 @@
 #include "platform/mui/muidriver.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/mui/muiclass.h"
 
@@ -17,16 +18,20 @@ std::vector<notifytrace*>& traces() {
   return *v;
 }
 
+std::atomic<int> tracecount{0};  // lets deliveries skip the lock while nobody records
+
 }  // namespace
 
 notifytrace::notifytrace() {
   std::lock_guard<std::mutex> g(traceslock());
   traces().push_back(this);
+  ++tracecount;
 }
 
 notifytrace::~notifytrace() {
   std::lock_guard<std::mutex> g(traceslock());
   std::erase(traces(), this);
+  --tracecount;
 }
 
 std::vector<notifyevent> notifytrace::events() const {
@@ -39,11 +44,12 @@ void notifytrace::clear() {
   events_.clear();
 }
 
-void tracenotify(Object* source, ULONG attr, IPTR value, Object* target, const std::vector<IPTR>& msg) {
+void tracenotify(Object* source, ULONG attr, IPTR value, Object* target, const IPTR* msg, size_t words) {
+  if (tracecount.load(std::memory_order_relaxed) == 0) return;
   std::lock_guard<std::mutex> g(traceslock());
   for (notifytrace* t : traces()) {
     std::lock_guard<std::mutex> tg(t->lock_);
-    t->events_.push_back(notifyevent{source, attr, value, target, msg});
+    t->events_.push_back(notifyevent{source, attr, value, target, std::vector<IPTR>(msg, msg + words)});
   }
 }
 

@@ -33,7 +33,7 @@ class notifytrace {
   void clear();
 
  private:
-  friend void tracenotify(Object*, ULONG, IPTR, Object*, const std::vector<IPTR>&);
+  friend void tracenotify(Object*, ULONG, IPTR, Object*, const IPTR*, size_t);
   mutable std::mutex lock_;
   std::vector<notifyevent> events_;
 };

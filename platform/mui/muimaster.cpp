@@ -2,40 +2,35 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <vector>
 
 #include "platform/exec/faults.h"
+#include "platform/exec/exec.h"
 #include "platform/mui/muiclass.h"
 
 namespace platform::mui {
 namespace {
-
-// Every built-in class, superclasses before subclasses.
-const muiclassdesc* builtins(size_t& n) {
-  static const muiclassdesc table[] = {
-      {MUIC_Notify, "rootclass", notifyinstsize(), notifydispatcher},
-      {MUIC_Family, MUIC_Notify, familyinstsize(), familydispatcher},
-  };
-  n = sizeof table / sizeof table[0];
-  return table;
-}
 
 std::mutex& classlock() {
   static std::mutex* m = new std::mutex;
   return *m;
 }
 
+// Every registered built-in class (filled by static registrations before main runs).
+std::vector<muiclassdesc>& builtins() {
+  static auto* v = new std::vector<muiclassdesc>;
+  return *v;
+}
+
 IClass* getclasslocked(const char* name) {
   if (!name) return nullptr;
   if (IClass* cl = FindClass(name)) return cl;
-  size_t n;
-  const muiclassdesc* table = builtins(n);
-  for (size_t i = 0; i < n; ++i) {
-    if (std::strcmp(table[i].name, name) != 0) continue;
-    IClass* super = std::strcmp(table[i].supername, "rootclass") == 0
-                        ? FindClass("rootclass")
-                        : getclasslocked(table[i].supername);
+  for (const muiclassdesc& d : builtins()) {
+    if (std::strcmp(d.name, name) != 0) continue;
+    IClass* super = std::strcmp(d.supername, "rootclass") == 0 ? FindClass("rootclass")
+                                                               : getclasslocked(d.supername);
     if (!super) return nullptr;
-    IClass* cl = MakeClass(table[i].name, nullptr, super, table[i].instsize, 0, table[i].dispatcher);
+    IClass* cl = MakeClass(d.name, nullptr, super, d.instsize, 0, d.dispatcher);
     if (!cl) return nullptr;
     AddClass(cl);
     return cl;
@@ -44,6 +39,13 @@ IClass* getclasslocked(const char* name) {
 }
 
 }  // namespace
+
+builtinclass::builtinclass(const muiclassdesc& desc) {
+  std::lock_guard<std::mutex> g(classlock());
+  for (const muiclassdesc& d : builtins())
+    if (std::strcmp(d.name, desc.name) == 0) return;
+  builtins().push_back(desc);
+}
 
 bool isa(Object* obj, IClass* cl) {
   if (!cl) return false;
@@ -109,3 +111,9 @@ Object* MUI_NewObjectA(ClassID classname, TagItem* tags) {
 }
 
 void MUI_DisposeObject(Object* obj) { DisposeObject(obj); }
+
+// OpenLibrary("muimaster.library") finds us with our version (openers copy it).
+namespace {
+const bool registered =
+    (platform::addbuiltinlibrary("muimaster.library", MUIMASTER_VERSION, MUIMASTER_REVISION), true);
+}  // namespace

@@ -34,9 +34,10 @@ struct notifydata {
   IPTR objectid = 0;
 };
 
-ULONG notifyinstsize() { return sizeof(notifydata); }
-
 namespace {
+
+IPTR notifydispatcher(IClass* cl, Object* obj, Msg msg);
+const builtinclass registration{{MUIC_Notify, "rootclass", sizeof(notifydata), notifydispatcher}};
 
 IClass* notifyclass() {
   static IClass* cl = MUI_GetClass(MUIC_Notify);
@@ -85,17 +86,20 @@ bool deliver(Object* obj, const std::shared_ptr<notifystate>& keep, ULONG attr, 
     notifynode* node = s.nodes[i].get();
     if (node->killed || node->attr != attr) continue;
     if (node->value != MUIV_EveryTime && !sameword(node->value, value)) continue;
-    std::vector<IPTR> msg = node->msg;
-    for (size_t k = 1; k < msg.size(); ++k) {
-      if (msg[k] == MUIV_TriggerValue)
-        msg[k] = value;
-      else if (msg[k] == MUIV_NotTriggerValue)
-        msg[k] = value ? FALSE : TRUE;
+    IPTR msg[MUI_MaxNotifyParams];
+    const size_t words = node->msg.size();
+    for (size_t k = 0; k < words; ++k) {
+      IPTR v = node->msg[k];
+      if (k > 0 && v == MUIV_TriggerValue)
+        v = value;
+      else if (k > 0 && v == MUIV_NotTriggerValue)
+        v = value ? FALSE : TRUE;
+      msg[k] = v;
     }
     Object* target = resolve(INST_DATA<notifydata>(notifyclass(), obj), obj, node->dest);
     if (!target) continue;
-    tracenotify(obj, attr, value, target, msg);
-    DoMethodA(target, reinterpret_cast<Msg>(msg.data()));
+    tracenotify(obj, attr, value, target, msg, words);
+    DoMethodA(target, reinterpret_cast<Msg>(msg));
     if (s.dead) return false;
   }
   return true;
@@ -139,6 +143,8 @@ std::vector<notifyinfo> notifications(Object* obj) {
     if (!n->killed) out.push_back(notifyinfo{n->attr, n->value, n->dest, n->msg});
   return out;
 }
+
+namespace {
 
 IPTR notifydispatcher(IClass* cl, Object* obj, Msg msg) {
   IPTR* w = reinterpret_cast<IPTR*>(msg);
@@ -273,6 +279,7 @@ IPTR notifydispatcher(IClass* cl, Object* obj, Msg msg) {
   return DoSuperMethodA(cl, obj, msg);
 }
 
+}  // namespace
 }  // namespace platform::mui
 
 Object* _app(Object* obj) {

@@ -401,3 +401,35 @@ TEST(Boopsi, ObjectListsLinkUnlinkAndSurviveDisposal) {
   DisposeObject(o[3]);
   EXPECT_TRUE(FreeClass(plain));
 }
+
+namespace {
+struct plainrecord {
+  LONG width;
+  LONG height;
+};
+IPTR recorddispatch(IClass* cl, Object* obj, Msg msg) {
+  if (msg->MethodID == OM_GET) {
+    auto* get = reinterpret_cast<opGet*>(msg);
+    auto* r = INST_DATA<plainrecord>(cl, obj);
+    if (get->opg_AttrID == ATTR_A) {
+      *get->opg_Storage = IPTR(r->width);
+      return TRUE;
+    }
+  }
+  return DoSuperMethodA(cl, obj, msg);
+}
+}  // namespace
+
+TEST(Boopsi, ARecordBelowRootclassIsItsOwnObject) {
+  IClass* cl = MakeClass(nullptr, "rootclass", nullptr, sizeof(plainrecord), 0, recorddispatch);
+  Object* o = NewObject(cl, nullptr, TAG_DONE);
+  ASSERT_NE(o, nullptr);
+  auto* r = reinterpret_cast<plainrecord*>(o);
+  EXPECT_EQ(static_cast<void*>(r), INST_DATA(cl, o));
+  r->width = 640;
+  IPTR v = 0;
+  EXPECT_TRUE(GetAttr(ATTR_A, reinterpret_cast<Object*>(r), &v));
+  EXPECT_EQ(v, 640u);
+  DisposeObject(o);
+  EXPECT_TRUE(FreeClass(cl));
+}

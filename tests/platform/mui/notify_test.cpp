@@ -320,3 +320,18 @@ TEST_F(Notify, UserDataAndOtherNotifyAttributes) {
   EXPECT_EQ(DoMethod(o, MUIM_GetUData, 9, PROBE_VALUE, &store), FALSE);
   EXPECT_EQ(DoMethod(o, MUIM_Export, 0), 0u);
 }
+
+TEST_F(Notify, AnExceptionFromAnActionReachesTheSetterAndLeavesTheObjectSound) {
+  Object* o = make();
+  Hook thrower{};
+  thrower.h_Entry = [](Hook*, APTR, APTR) -> IPTR { throw 17; };
+  DoMethod(o, MUIM_Notify, PROBE_EVENT, 1, MUIV_Notify_Self, 2, MUIM_CallHook, &thrower);
+  DoMethod(o, MUIM_Notify, PROBE_EVENT, MUIV_EveryTime, MUIV_Notify_Self, 2, M_KILL, PROBE_VALUE);
+  DoMethod(o, MUIM_Notify, PROBE_VALUE, MUIV_EveryTime, MUIV_Notify_Self, 3, M_LOG, "v", MUIV_TriggerValue);
+  EXPECT_THROW(set(o, PROBE_EVENT, 1), int);
+  EXPECT_TRUE(logged.empty());
+  set(o, PROBE_VALUE, 3);
+  EXPECT_EQ(logged, (std::vector<std::string>{"v=3"}));
+  set(o, PROBE_EVENT, 2);  // kills the VALUE notification, which is removed once delivery ends
+  EXPECT_EQ(notifications(o).size(), 2u);
+}
