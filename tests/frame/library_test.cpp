@@ -4,7 +4,7 @@
 #include <future>
 #include <thread>
 
-#include "frame/context.h"
+#include "frame/frame.h"
 #include "frame/library.h"
 #include "frame/ports.h"
 #include "frame/process.h"
