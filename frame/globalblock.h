@@ -4,9 +4,10 @@
 // processes the module starts from it (frame/process.h), freed when the last of them is done.
 // Code reaches it through currentglobal() (frame/context.h).
 //
-// Locks: `memlock` guards the pool and the tracked-memory list, `formatlock` the formatting
-// scratch. Fields below "program globals" are written at start-up and at cleanup only, in the
-// opening task, and read by everyone in between.
+// Locks: `memlock` guards the tracked-memory list, `formatlock` the formatting scratch; the pool
+// locks itself. Fields below "program globals" are written at start-up and at cleanup only, in
+// the opening task, and read by everyone in between. A subsystem whose state is shared by the
+// processes of an opening adds its fields here together with a lock of its own.
 #pragma once
 
 #include <atomic>
@@ -31,7 +32,7 @@ constexpr int DELAYNAMECOUNT = 11;
 
 struct globalblock {
   // ---- run time ----
-  openerbase* base;           // the opening this block belongs to
+  openerbase* base;           // the opening this block belongs to (the running library base)
   Task* owner;                // the opening task
   std::mutex memlock;
   APTR pool;                  // the opening's memory pool (public, cleared)

@@ -2,17 +2,17 @@
 
 #include <bit>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 #include "frame/errorcode.h"
+#include "platform/exec/exec.h"
 
 textbuffer* strreplace(textbuffer* dest, CONST_STRPTR src, CONST_STRPTR find, CONST_STRPTR repl) {
   if (!dest || !dest->text || !src || !find || !find[0]) return dest;
   if (!repl) repl = "";
   // A private copy, so that the source may be the destination itself.
   size_t srclen = std::strlen(src);
-  char* copy = static_cast<char*>(std::malloc(srclen + 1));
+  char* copy = srclen < 0x7FFFFFFF ? static_cast<char*>(AllocVec(ULONG(srclen + 1), MEMF_ANY)) : nullptr;
   if (!copy) raisecode(errorcode("MEM"));
   std::memcpy(copy, src, srclen + 1);
 
@@ -27,7 +27,7 @@ textbuffer* strreplace(textbuffer* dest, CONST_STRPTR src, CONST_STRPTR find, CO
     rest = hit + findlen;
   }
   textappend(dest, rest);
-  std::free(copy);
+  FreeVec(copy);
   return dest;
 }
 

@@ -73,6 +73,15 @@ void rtfreeall(globalblock* g) {
   g->trackedcount = 0;
 }
 
+textbuffer* newtextbuffer(UWORD capacity) {
+  // The header and the text in one tracked block.
+  auto* buf = static_cast<textbuffer*>(rtalloc(sizeof(textbuffer) + size_t(capacity) + 1));
+  textinit(buf, reinterpret_cast<char*>(buf + 1), capacity);
+  return buf;
+}
+
+void freetextbuffer(textbuffer* buf) { rtfree(buf); }
+
 APTR taskalloc(size_t size) {
   globalblock* g = currentglobal();
   if (!g || !g->pool || size == 0 || size > MAXBLOCK) return nullptr;

@@ -10,6 +10,8 @@
 //   taskalloc(size)    cleared memory from the opening's pool (allocate by size, free by
 //                      address); NULL when it fails or size is 0: callers test the result.
 //   taskfree(p)        NULL is harmless.
+//   newtextbuffer(capacity) an empty text buffer with room for capacity characters, from
+//                      rtalloc (raises "MEM"); freetextbuffer(buf) frees it, NULL is harmless.
 //   poolalloc(pool, size) / poolfree(p)   blocks with a size header from the given pool, or
 //                      from the system when pool is NULL; raises "MEM" on size <= 0 or failure.
 //                      poolfree returns a block to wherever it came from.
@@ -27,6 +29,9 @@
 
 APTR rtalloc(size_t size);
 void rtfree(APTR p);
+
+textbuffer* newtextbuffer(UWORD capacity);
+void freetextbuffer(textbuffer* buf);
 
 APTR taskalloc(size_t size);
 void taskfree(APTR p);

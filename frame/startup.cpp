@@ -68,8 +68,12 @@ const auxclass auxclasses[] = {
     {&globalblock::colourpopupclass, "Group.mui"},     {&globalblock::colouradjustclass, "Group.mui"},
 };
 
-// The dispatcher of a class whose behaviour its own subsystem has not given it yet.
-IPTR passdispatcher(IClass* cl, Object* obj, Msg msg) { return DoSuperMethodA(cl, obj, msg); }
+// The dispatcher of a class whose behaviour its own subsystem has not given it yet. Like every
+// dispatcher of the module it is an entry point: the class's opening becomes the context and
+// nothing raised inside gets out.
+IPTR passdispatcher(IClass* cl, Object* obj, Msg msg) {
+  return guarded(classglobal(cl), IPTR(0), [&] { return DoSuperMethodA(cl, obj, msg); });
+}
 
 // Stands in for the screenbar button's instance data until the button class lands.
 struct sbarplaceholder {
@@ -84,13 +88,20 @@ void deleteclass(classfield field) {
 
 }  // namespace
 
+MUI_CustomClass* newcustomclass(CONST_STRPTR supername, MUI_CustomClass* supermcc, ULONG instsize,
+                                DISPATCHER dispatcher, Library* base) {
+  MUI_CustomClass* mcc = MUI_CreateCustomClass(base, supername, supermcc, instsize, dispatcher);
+  if (mcc) mcc->mcc_Class->cl_UserData = IPTR(currentglobal());
+  return mcc;
+}
+
+globalblock* classglobal(IClass* cl) { return cl ? reinterpret_cast<globalblock*>(cl->cl_UserData) : nullptr; }
+
 BOOL makeclasses() {
   globalblock* g = currentglobal();
   for (const auto& c : auxclasses) {
-    MUI_CustomClass* mcc = MUI_CreateCustomClass(nullptr, c.supername, nullptr, 0, passdispatcher);
-    if (!mcc) return FALSE;
-    mcc->mcc_Class->cl_UserData = IPTR(g);
-    g->*c.field = mcc;
+    g->*c.field = newcustomclass(c.supername, nullptr, 0, passdispatcher);
+    if (!(g->*c.field)) return FALSE;
   }
   return TRUE;
 }
@@ -101,10 +112,8 @@ void freeclasses() {
 
 MUI_CustomClass* makesbarclass(CONST_STRPTR supername, CONST_STRPTR classid, ULONG instsize,
                                DISPATCHER dispatcher, Library* base) {
-  MUI_CustomClass* mcc = MUI_CreateCustomClass(base, supername, nullptr, instsize, dispatcher);
-  if (!mcc) return nullptr;
-  mcc->mcc_Class->cl_ID = classid;
-  mcc->mcc_Class->cl_UserData = IPTR(currentglobal());
+  MUI_CustomClass* mcc = newcustomclass(supername, nullptr, instsize, dispatcher, base);
+  if (mcc) mcc->mcc_Class->cl_ID = classid;
   return mcc;
 }
 

@@ -21,6 +21,15 @@ BOOL userinit();
 LONG usercleanup();
 BOOL makeclasses();
 void freeclasses();
+// A custom class of the current opening on a built-in superclass (by name) or on another
+// custom class: the class carries the opening's global block in cl_UserData, where its
+// dispatcher finds it (classglobal). NULL when MUI cannot make it.
+MUI_CustomClass* newcustomclass(CONST_STRPTR supername, MUI_CustomClass* supermcc, ULONG instsize,
+                                DISPATCHER dispatcher, Library* base = nullptr);
+// The opening a class of the module belongs to.
+struct globalblock;
+globalblock* classglobal(IClass* cl);
+
 MUI_CustomClass* makesbarclass(CONST_STRPTR supername, CONST_STRPTR classid, ULONG instsize,
                                DISPATCHER dispatcher, Library* base);
 // A one-button requester titled "Kestrel.sbar" with `text` as its body, shown literally (it is

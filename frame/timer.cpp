@@ -21,7 +21,7 @@ void deletesignalport(MsgPort* port) { FreeVec(port); }
 
 namespace {
 
-void deleteport(timerobj* t) {
+void deletetimerport(timerobj* t) {
   if (t->signalbit < 0)
     DeleteMsgPort(t->port);
   else
@@ -34,7 +34,7 @@ void release(timerobj* t) {
     if (t->open) CloseDevice(&t->templ->tr_node);
     DeleteIORequest(&t->templ->tr_node);
   }
-  deleteport(t);
+  deletetimerport(t);
   rtfree(t);
 }
 

@@ -6,6 +6,7 @@
 #include "frame/catalog.h"
 #include "frame/errorcode.h"
 #include "frame/helpers.h"
+#include "platform/exec/faults.h"
 
 namespace {
 
@@ -64,6 +65,20 @@ TEST(StrReplace, EmptyFindAndNullsLeaveTheDestination) {
   EXPECT_EQ(strreplace(nullptr, "a", "a", "b"), nullptr);
   strreplace(&buf, "a.b", ".", nullptr);
   EXPECT_STREQ(buf.text, "ab");
+}
+
+TEST(StrReplace, NoMemoryForTheCopyRaisesMem) {
+  textbuf<20> buf;
+  textcopy(&buf, "keep");
+  platform::failnth("AllocVec", 1);
+  try {
+    strreplace(&buf, "abc", "b", "x");
+    ADD_FAILURE() << "no code raised";
+  } catch (const raisederror& e) {
+    EXPECT_EQ(e.code, errorcode("MEM"));
+  }
+  platform::clearfaults();
+  EXPECT_STREQ(buf.text, "keep");
 }
 
 TEST(TextBuffer, CopyAppendTruncateAtCapacity) {

@@ -4,10 +4,12 @@
 #include <future>
 #include <thread>
 
-#include "frame/context.h"
+#include "frame/frame.h"
 #include "frame/library.h"
+#include "frame/ports.h"
 #include "frame/process.h"
 #include "frame/runtime.h"
+#include "frame/startup.h"
 #include "framefixture.h"
 #include "platform/exec/faults.h"
 
@@ -241,6 +243,57 @@ TEST_F(library, NoProcessStartsOnAClosedOpening) {
   EXPECT_EQ(g->holds.load(), 0);  // the failed start left nothing held
   CloseLibrary(base);
   EXPECT_EQ(subclassesmade(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+IPTR passon(IClass* cl, Object* obj, Msg msg) { return DoSuperMethodA(cl, obj, msg); }
+
+TEST_F(library, ClassesCarryTheirOpening) {
+  Library* base = open();
+  ASSERT_NE(base, nullptr);
+  globalblock* g = opener(base)->global;
+  auto* cls = static_cast<MUI_CustomClass*>(query(base, 0));
+  ASSERT_NE(cls, nullptr);
+  EXPECT_EQ(classglobal(cls->mcc_Class), g);
+  EXPECT_EQ(classglobal(g->colouradjustclass->mcc_Class), g);
+  // Objects of the button class can be made and disposed while its real behaviour is pending.
+  Object* obj = NewObjectA(cls->mcc_Class, nullptr, nullptr);
+  ASSERT_NE(obj, nullptr);
+  EXPECT_EQ(OCLASS(obj), cls->mcc_Class);
+  DisposeObject(obj);
+  // A subclass made by another part of the module on one of the frame's classes.
+  MUI_CustomClass* sub = guarded(g, static_cast<MUI_CustomClass*>(nullptr),
+                                 [&] { return newcustomclass(nullptr, g->positionclass, 8, passon); });
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(classglobal(sub->mcc_Class), g);
+  EXPECT_TRUE(MUI_DeleteCustomClass(sub));
+  CloseLibrary(base);
+}
+
+TEST_F(library, NamedPortsAreFoundUntilDeleted) {
+  BYTE bit = AllocSignal(-1);
+  ASSERT_GE(bit, 0);
+  char name[] = "KESTREL_TEST_PORT";
+  MsgPort* port = createport(bit, name);
+  ASSERT_NE(port, nullptr);
+  name[0] = 'X';  // the port keeps a copy of its name
+  EXPECT_EQ(FindPort("KESTREL_TEST_PORT"), port);
+  EXPECT_EQ(port->mp_SigBit, bit);
+  deleteport(port);
+  EXPECT_EQ(FindPort("KESTREL_TEST_PORT"), nullptr);
+  EXPECT_EQ(AllocSignal(bit), -1);  // the bit stays the caller's
+  MsgPort* anonymous = createport(bit, nullptr);
+  ASSERT_NE(anonymous, nullptr);
+  EXPECT_EQ(anonymous->mp_Node.ln_Name, nullptr);
+  deleteport(anonymous);
+  deleteport(nullptr);
+  platform::failnth("AllocVec", 2);  // the name copy
+  EXPECT_EQ(createport(bit, "KESTREL_TEST_PORT"), nullptr);
+  EXPECT_EQ(FindPort("KESTREL_TEST_PORT"), nullptr);
+  FreeSignal(bit);
 }
 
 }  // namespace

@@ -56,6 +56,19 @@ TEST_F(runtime, AllocatorClearsTracksAndRaisesMem) {
   EXPECT_EQ(g->trackedcount, before);
 }
 
+TEST_F(runtime, AllocatedTextBuffers) {
+  EXPECT_EQ(raised([] {
+    textbuffer* buf = newtextbuffer(40);
+    EXPECT_EQ(buf->capacity, 40);
+    EXPECT_STREQ(buf->text, "");
+    textformat(buf, "%s", "a text longer than forty characters, cut at forty");
+    EXPECT_EQ(buf->length, 40);
+    EXPECT_STREQ(buf->text, "a text longer than forty characters, cut");
+    freetextbuffer(buf);
+    freetextbuffer(nullptr);
+  }), 0u);
+}
+
 TEST_F(runtime, TrackedBlocksGoWithTheOpening) {
   // Left allocated on purpose: the last close frees them (the leak checker of the sanitizer
   // build would report them otherwise).

@@ -2,8 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <elf.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <future>
+#include <iterator>
+#include <vector>
 #include <string>
 #include <thread>
 
@@ -46,6 +53,60 @@ TEST(ModuleFile, ExportsOnlyTheResidentTag) {
   for (const char* hidden : {"libinit", "libopen", "mccquery", "moduletags", "kestrelresident", "_Z7libinitmP8ExecBase"})
     EXPECT_EQ(dlsym(handle, hidden), nullptr) << hidden;
   dlclose(handle);
+}
+
+#if defined(__x86_64__) || defined(__aarch64__)
+TEST(ModuleFile, StartedAsAProgramItEndsWithMinusOne) {
+  pid_t pid = 0;
+  char* const argv[] = {const_cast<char*>(modulefile.c_str()), nullptr};
+
+  ASSERT_EQ(posix_spawn(&pid, modulefile.c_str(), nullptr, nullptr, argv, environ), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 255);  // -1 as an exit status
+}
+#endif
+
+// The module keeps its state in the global block of each opening: besides what the toolchain
+// puts there, the file has no writable data and one thread-local, the context pointer.
+TEST(ModuleFile, HasNoMutableGlobalsButTheContextPointer) {
+  std::ifstream in(modulefile, std::ios::binary);
+  std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GE(file.size(), sizeof(Elf64_Ehdr));
+  const auto* eh = reinterpret_cast<const Elf64_Ehdr*>(file.data());
+  ASSERT_EQ(eh->e_ident[EI_CLASS], ELFCLASS64);
+  ASSERT_LE(eh->e_shoff + uint64_t(eh->e_shnum) * sizeof(Elf64_Shdr), file.size());
+  const auto* sh = reinterpret_cast<const Elf64_Shdr*>(file.data() + eh->e_shoff);
+  const char* shnames = file.data() + sh[eh->e_shstrndx].sh_offset;
+  const Elf64_Shdr* symtab = nullptr;
+  for (int i = 0; i < eh->e_shnum; i++)
+    if (sh[i].sh_type == SHT_SYMTAB) symtab = &sh[i];
+  if (!symtab) GTEST_SKIP() << "the module is stripped";
+  const char* names = file.data() + sh[symtab->sh_link].sh_offset;
+  const auto* syms = reinterpret_cast<const Elf64_Sym*>(file.data() + symtab->sh_offset);
+  size_t count = symtab->sh_size / sizeof(Elf64_Sym);
+
+  auto toolchain = [](const std::string& n) {
+    for (const char* prefix : {"DW.ref.", "__odr_asan", "__asan", "__ubsan", "completed.", "__TMC_END__", "__dso_handle"})
+      if (n.rfind(prefix, 0) == 0) return true;
+    return false;
+  };
+  std::vector<std::string> writable, threadlocal;
+  for (size_t i = 0; i < count; i++) {
+    const Elf64_Sym& sym = syms[i];
+    if (sym.st_shndx == SHN_UNDEF || sym.st_shndx >= eh->e_shnum) continue;
+    std::string section = shnames + sh[sym.st_shndx].sh_name;
+    std::string name = names + sym.st_name;
+    if (ELF64_ST_TYPE(sym.st_info) == STT_TLS) {
+      threadlocal.push_back(name);
+    } else if ((section == ".data" || section == ".bss") && ELF64_ST_TYPE(sym.st_info) == STT_OBJECT && !toolchain(name)) {
+      writable.push_back(name);
+    }
+  }
+  EXPECT_TRUE(writable.empty()) << "mutable globals: " << ::testing::PrintToString(writable);
+  ASSERT_EQ(threadlocal.size(), 1u) << ::testing::PrintToString(threadlocal);
+  EXPECT_NE(threadlocal[0].find("context"), std::string::npos);
 }
 
 using loader = loaded;
