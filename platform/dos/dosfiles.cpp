@@ -324,6 +324,16 @@ LONG SetIoErr(LONG code) {
   return old;
 }
 
+namespace {
+
+// The calling process's record, or nullptr in a plain task or thread.
+Process* thisprocess() {
+  Task* t = FindTask(nullptr);
+  return t && t->tc_Node.ln_Type == NT_PROCESS ? reinterpret_cast<Process*>(t) : nullptr;
+}
+
+}  // namespace
+
 // ---- locks ------------------------------------------------------------------------------------
 
 BPTR Lock(CONST_STRPTR name, LONG mode) {
@@ -385,8 +395,11 @@ BPTR CurrentDir(BPTR lock) {
     if (!l) return fail(ERROR_INVALID_LOCK);
     name = l->name;
   }
-  BPTR old = currentlock;
-  currentlock = lock;
+  // A process keeps its lock in pr_CurrentDir (NP_CurrentDir), other threads here.
+  Process* p = thisprocess();
+  BPTR old = p ? p->pr_CurrentDir : currentlock;
+  if (p) p->pr_CurrentDir = lock;
+  else currentlock = lock;
   platform::setcurrentdir(name);
   return old;
 }
@@ -769,16 +782,6 @@ LONG FWrite(BPTR fh, CONST_APTR block, ULONG blocklen, ULONG number) {
   if (!f) return ioerr = ERROR_INVALID_LOCK, 0;
   return bufferedwrite(f, static_cast<const char*>(block), size_t(total)) ? LONG(number) : 0;
 }
-
-namespace {
-
-// The calling process's record, or nullptr in a plain task or thread.
-Process* thisprocess() {
-  Task* t = FindTask(nullptr);
-  return t && t->tc_Node.ln_Type == NT_PROCESS ? reinterpret_cast<Process*>(t) : nullptr;
-}
-
-}  // namespace
 
 // A process's handles are its pr_CIS/pr_COS (NP_Input/NP_Output); other threads keep theirs here.
 BPTR Input() {

@@ -40,3 +40,26 @@ TEST_F(DosProcess, ShutdownClosesWhatIsLeftOpen) {
   EXPECT_FALSE(NameFromLock(l, name, sizeof name));
   EXPECT_NE(GetProgramDir(), 0u);
 }
+
+TEST_F(DosProcess, CurrentDirOfAProcessIsItsRecord) {
+  BPTR work = CreateDir("RAM:Work");
+  ASSERT_NE(work, 0u);
+  static BPTR seen;
+  seen = 0;
+  auto entry = [](APTR, APTR) -> LONG {
+    BPTR ram = Lock("RAM:", SHARED_LOCK);
+    seen = CurrentDir(ram);  // hands back what NP_CurrentDir gave
+    BPTR f = Open("made-here", MODE_NEWFILE);
+    Close(f);
+    UnLock(CurrentDir(seen));
+    return f ? 0 : 1;
+  };
+  Process* p = CreateNewProcTags(NP_Entry, IPTR(+entry), NP_CurrentDir, work, TAG_DONE);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(platform::waitprocess(p), 0);
+  EXPECT_EQ(seen, work);
+  BPTR made = Lock("RAM:made-here", SHARED_LOCK);
+  EXPECT_NE(made, 0u);
+  UnLock(made);
+  UnLock(work);
+}
