@@ -88,7 +88,7 @@ TEST(ModuleFile, HasNoMutableGlobalsButTheContextPointer) {
   size_t count = symtab->sh_size / sizeof(Elf64_Sym);
 
   auto toolchain = [](const std::string& n) {
-    for (const char* prefix : {"DW.ref.", "__odr_asan", "__asan", "__ubsan", "completed.", "__TMC_END__", "__dso_handle", "__cpu_model", "__cpu_features"})
+    for (const char* prefix : {"DW.ref.", "__odr_asan", "__asan", "__ubsan", "__cpu_model", "__cpu_features", "completed.", "__TMC_END__", "__dso_handle"})
       if (n.rfind(prefix, 0) == 0) return true;
     return false;
   };
