@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "frame/errorcode.h"
@@ -34,6 +35,48 @@ size_t closechunk(UBYTE* p, const char* type, size_t datalength) {
   return datalength + 12;
 }
 
+// Rows of filter byte 0 and R, G, B (, A) bytes. Four planes that are the bytes of native
+// ARGB words (what pngargb gives) are read a word at a time.
+void fillraw(UBYTE* raw, LONG width, LONG height, const UBYTE* red, const UBYTE* green, const UBYTE* blue,
+             const UBYTE* alpha, LONG step) {
+  // Only with alpha: then all four bytes of every word are channel bytes the caller gave.
+  const bool little = std::endian::native == std::endian::little;
+  const UBYTE* word = little ? blue : alpha;
+  const bool words = alpha && step == 4 &&
+                     (little ? (green == blue + 1 && red == blue + 2 && alpha == blue + 3)
+                             : (red == alpha + 1 && green == alpha + 2 && blue == alpha + 3));
+  UBYTE* r = raw;
+  uint64_t at = 0;  // channel offset of the current pixel, in 64 bits
+  for (LONG y = 0; y < height; y++) {
+    *r++ = 0;  // filter None
+    if (words) {
+      const UBYTE* row = word + at;
+      for (LONG x = 0; x < width; x++) {
+        uint32_t v;
+        std::memcpy(&v, row + 4 * int64_t(x), 4);
+        const uint32_t rgba = (v << 8) | (v >> 24);  // 0xRRGGBBAA
+        const uint32_t out = little ? __builtin_bswap32(rgba) : rgba;
+        std::memcpy(r + 4 * int64_t(x), &out, 4);
+      }
+      r += 4 * int64_t(width);
+      at += uint64_t(width) * 4;
+    } else if (alpha) {
+      for (LONG x = 0; x < width; x++, at += step, r += 4) {
+        r[0] = red[at];
+        r[1] = green[at];
+        r[2] = blue[at];
+        r[3] = alpha[at];
+      }
+    } else {
+      for (LONG x = 0; x < width; x++, at += step, r += 3) {
+        r[0] = red[at];
+        r[1] = green[at];
+        r[2] = blue[at];
+      }
+    }
+  }
+}
+
 }  // namespace
 
 namespace imaging {
@@ -57,25 +100,7 @@ UBYTE* pngencodechunked(LONG width, LONG height, const UBYTE* red, const UBYTE* 
     const uint64_t rawsize = rowbytes * uint64_t(height);
     raw = static_cast<UBYTE*>(imagealloc(rawsize, false, "AllocVec"));
     if (!raw) raisecode(errorcode("MEM"));
-    UBYTE* r = raw;
-    uint64_t at = 0;  // channel offset of the current pixel, in 64 bits
-    for (LONG y = 0; y < height; y++) {
-      *r++ = 0;  // filter None
-      if (alpha) {
-        for (LONG x = 0; x < width; x++, at += step, r += 4) {
-          r[0] = red[at];
-          r[1] = green[at];
-          r[2] = blue[at];
-          r[3] = alpha[at];
-        }
-      } else {
-        for (LONG x = 0; x < width; x++, at += step, r += 3) {
-          r[0] = red[at];
-          r[1] = green[at];
-          r[2] = blue[at];
-        }
-      }
-    }
+    fillraw(raw, width, height, red, green, blue, alpha, step);
 
     // Room for the stream however badly it compresses, plus the fixed chunks and one chunk
     // frame for every piece of a split IDAT.

@@ -213,6 +213,8 @@ void freescalecache(resamplecache* cache) {
   cache->live = false;
 }
 
+resamplecache::~resamplecache() { freescalecache(this); }
+
 // ---- the passes ----
 
 namespace {

@@ -16,7 +16,7 @@
 // its accumulator truncated and clamped to 0..255.
 //
 // Failures return NULL and leave the destination untouched: NULL pointers, lengths outside
-// 1..32767, a table or the temporary buffer that cannot be allocated.
+// 1..32767, a negative source offset, a table or a buffer that cannot be allocated.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +33,7 @@ struct resamplecache {
   LONG count = 0;                    // tables held
   scalecachenode* head = nullptr;    // most recently inserted first
   uint64_t hits = 0, builds = 0;     // lookups answered from the list, tables built for it
+  ~resamplecache();                  // frees what freescalecache would
 };
 
 // Creates the table list with room for n tables (n clamped to 1..4096); does nothing while

@@ -198,6 +198,20 @@ TEST(PngEncode, PlanarChannelsWithStepOne) {
   EXPECT_EQ(d.rows[1], (std::vector<UBYTE>{4, 40, 7, 5, 50, 7, 6, 60, 7}));
 }
 
+// Planes in another byte order than the native words (here R, G, B, A bytes) take the
+// byte-by-byte path and give the same file.
+TEST(PngEncode, ChannelOrderOfTheCallersBytes) {
+  std::vector<uint32_t> px = noise(15, 6);
+  std::vector<UBYTE> bytes;
+  for (uint32_t v : px) bytes.insert(bytes.end(), {UBYTE(v >> 16), UBYTE(v >> 8), UBYTE(v), UBYTE(v >> 24)});
+  encoded a, b;
+  a.data = pngencode(5, 3, &bytes[0], &bytes[1], &bytes[2], &bytes[3], 4, 9, -1, &a.size, &a.error);
+  encodeargb(b, px, 5, 3, true, 9, -1);
+  ASSERT_TRUE(a.data && b.data);
+  EXPECT_EQ(std::vector<UBYTE>(a.data, a.data + a.size), std::vector<UBYTE>(b.data, b.data + b.size));
+  expectpixels(decode(a.data, a.size), px, true);
+}
+
 TEST(PngEncode, RefusalsGiveAnErrorCodeAndNoBuffer) {
   std::vector<uint32_t> px(16, 0xFF000000);
   pngplanes p = pngargb(px.data());
