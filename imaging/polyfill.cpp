@@ -2,19 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "imaging/scratchmem.h"
+#include "platform/cybergraphics/cybergraphics.h"
+#include "platform/exec/exec.h"
+#include "platform/graphics/graphics.h"
 
 namespace {
 
 constexpr LONG maxside = 32767;
 
 // The warning of a row whose crossings do not pair up.
-void warnoddnodes(LONG n) {
-  std::fprintf(stderr, "WARNING ODD NODES!!!!!! -> %ld \n", long(n));
-}
+void warnoddnodes(LONG n) { kprintf("WARNING ODD NODES!!!!!! -> %ld \n", n); }
 
 // x of the crossing of edge (xi, yi)-(xj, yj) with row y, in single precision, rounded down
 // and held within the LONG range.
@@ -49,12 +50,31 @@ void fillspan(WORD mode, APTR drawtarget, LONG width, LONG y, LONG x1, LONG x2, 
     std::memset(static_cast<UBYTE*>(drawtarget) + row + uint64_t(x1), int(value & 0xFF), size_t(n));
   } else if (mode == AREADRAW_ARGB) {
     std::fill_n(static_cast<uint32_t*>(drawtarget) + row + uint64_t(x1), size_t(n), uint32_t(value));
+  } else {
+    RectFill(static_cast<RastPort*>(drawtarget), x1, y, x2, y);
   }
 }
 
 // Mode 2: takes the given rastport's bitmap as the target, or makes a bitmap and a rastport.
 bool setuprastport(myareadraw& filler, RastPort* given, BitMap* friendbitmap) {
-  return false;  // no graphics library in this build yet
+  if (given) {
+    filler.surface = given->BitMap;
+    filler.drawsurface = given;
+    return true;
+  }
+  BitMap* bm = AllocBitMap(filler.width, filler.height, 32, BMF_MINPLANES, friendbitmap);
+  if (!bm) return false;
+  auto* rp = new (std::nothrow) RastPort;
+  if (!rp) {
+    FreeBitMap(bm);
+    return false;
+  }
+  InitRastPort(rp);
+  rp->BitMap = bm;
+  filler.surface = bm;
+  filler.drawsurface = rp;
+  filler.owned = 1;
+  return true;
 }
 
 }  // namespace
@@ -62,8 +82,10 @@ bool setuprastport(myareadraw& filler, RastPort* given, BitMap* friendbitmap) {
 void polyfill(WORD mode, LONG clipx0, LONG clipy0, LONG clipx1, LONG clipy1, APTR drawtarget, const LONG* xs,
               const LONG* ys, LONG count, LONG width, LONG height, ULONG value) {
   if (!drawtarget || !xs || !ys || count < 2) return;
-  if (mode != AREADRAW_MASK && mode != AREADRAW_ARGB) return;
+  if (mode != AREADRAW_MASK && mode != AREADRAW_ARGB && mode != AREADRAW_RASTPORT) return;
   if (clipx0 > clipx1 || clipy0 > clipy1) return;
+  if (mode == AREADRAW_RASTPORT)
+    SetRPAttrs(static_cast<RastPort*>(drawtarget), RPTAG_PenMode, FALSE, RPTAG_FgColor, value, TAG_DONE);
   LONG crossings[POLYFILL_MAXCROSSINGS];
   for (LONG y = clipy0;; y++) {
     LONG n = 0;
@@ -118,11 +140,18 @@ void myareadraw::clear(BOOL erase) {
     if (mode == AREADRAW_MASK) std::memset(surface, 0, size_t(cells));
     else if (mode == AREADRAW_ARGB) std::memset(surface, 0, size_t(cells) * 4);
   }
+  if (erase && mode == AREADRAW_RASTPORT && drawsurface && width > 0 && height > 0)
+    FillPixelArray(static_cast<RastPort*>(drawsurface), 0, 0, width, height, 0);
   count = 0;
 }
 
 void myareadraw::end() {
-  if (owned && surface) scratchfree(surface);
+  if (owned && mode == AREADRAW_RASTPORT) {
+    FreeBitMap(static_cast<BitMap*>(surface));
+    delete static_cast<RastPort*>(drawsurface);
+  } else if (owned) {
+    scratchfree(surface);
+  }
   scratchfree(xs);
   scratchfree(ys);
   mode = 0;

@@ -1,9 +1,10 @@
-// Memory of the pixel routines (filler, rotation, blurs, discs): cleared heap blocks whose size
-// is computed and checked in 64 bits before anything is allocated.
+// Counted, cleared blocks for the pixel routines (filler, rotation, blurs, discs) on top of
+// imagealloc: count x element size is computed and checked in 64 bits before anything is
+// allocated.
 //
 // scratchalloc returns NULL for a count or element size of 0, for a product that overflows or
 // exceeds what the address space can hold, and when the allocation fails; it raises nothing.
-// Tests make it fail through the fault point "ImagingAlloc". Blocks are freed with scratchfree
+// Tests make it fail through the fault point "AllocVec". Blocks are freed with scratchfree
 // (NULL is accepted); buffers the routines hand back to their caller are freed the same way.
 #pragma once
 

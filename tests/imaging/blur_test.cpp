@@ -177,7 +177,7 @@ TEST(Blur, NoMemoryLeavesTheDestinationUnchanged) {
   ASSERT_NE(k, nullptr);
   for (int which = 0; which < 3; which++) {
     std::vector<uint32_t> dst(src.size(), 0x55555555);
-    platform::failfrom("ImagingAlloc", 1);
+    platform::failfrom("AllocVec", 1);
     if (which == 0) boxblur(src.data(), 0, 0, 12, dst.data(), 0, 0, 12, 12, 12, 3, 0);
     if (which == 1) boxblur(src.data(), 0, 0, 12, dst.data(), 0, 0, 12, 12, 12, 3, 1);
     if (which == 2) kernelblurargb(src.data(), 0, 0, 12, dst.data(), 0, 0, 12, 12, 12, k);

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "imaging/polyfill.h"
+#include "platform/cybergraphics/cybergraphics.h"
 #include "platform/exec/faults.h"
+#include "platform/graphics/graphics.h"
 
 namespace {
 
@@ -155,7 +157,7 @@ TEST(Polyfill, InitRefusesBadSizesAndFailedMemory) {
   EXPECT_FALSE(f.init(AREADRAW_ARGB, 10, 40000, 4, nullptr, nullptr));
   EXPECT_FALSE(f.init(7, 10, 10, 4, nullptr, nullptr));
   EXPECT_EQ(f.target(), nullptr);
-  platform::failnth("ImagingAlloc", 2);
+  platform::failnth("AllocVec", 2);
   EXPECT_FALSE(f.init(AREADRAW_MASK, 10, 10, 4, nullptr, nullptr));
   platform::clearfaults();
   EXPECT_EQ(f.xs, nullptr);
@@ -163,4 +165,46 @@ TEST(Polyfill, InitRefusesBadSizesAndFailedMemory) {
   f.draw(1);  // an object without set-up does nothing
   f.clear(TRUE);
   EXPECT_TRUE(f.init(AREADRAW_MASK, 10, 10, 4, nullptr, nullptr));
+}
+
+// Mode 2 draws through the rastport in direct colour, the value written as it is (alpha too).
+TEST(Polyfill, RastportTargetsMadeAndGiven) {
+  platform::clearfaults();
+  myareadraw f;
+  ASSERT_TRUE(f.init(AREADRAW_RASTPORT, 20, 20, 8, nullptr, nullptr));
+  auto* bm = static_cast<BitMap*>(f.target());
+  ASSERT_NE(bm, nullptr);
+  EXPECT_EQ(GetBitMapAttr(bm, BMA_WIDTH), 20u);
+  EXPECT_EQ(GetBitMapAttr(bm, BMA_DEPTH), 32u);
+  auto* rp = static_cast<RastPort*>(f.drawsurface);
+  FillPixelArray(rp, 0, 0, 20, 20, 0x12345678);
+  f.clear(TRUE);
+  for (LONG y = 0; y < 20; y++)
+    for (LONG x = 0; x < 20; x++) ASSERT_EQ(ReadRGBPixel(rp, x, y), 0u) << x << "," << y;
+  const LONG xs[] = {0, 10, 0}, ys[] = {0, 0, 10};
+  f.addpoints(xs, ys, 3);
+  f.draw(0x80FF0000);
+  for (LONG y = 0; y < 20; y++)
+    for (LONG x = 0; x < 20; x++)
+      EXPECT_EQ(ReadRGBPixel(rp, x, y), (y >= 1 && y <= 10 && x <= 10 - y) ? 0x80FF0000u : 0u) << x << "," << y;
+  f.end();
+
+  BitMap* own = AllocBitMap(8, 8, 32, BMF_CLEAR, nullptr);
+  RastPort given;
+  InitRastPort(&given);
+  given.BitMap = own;
+  ASSERT_TRUE(f.init(AREADRAW_RASTPORT, 8, 8, 4, &given, nullptr));
+  EXPECT_EQ(f.target(), own);
+  const LONG sx[] = {0, 8, 8, 0}, sy[] = {-1, -1, 7, 7};
+  f.addpoints(sx, sy, 4);
+  f.draw(0xFF00FF00);
+  EXPECT_EQ(ReadRGBPixel(&given, 0, 0), 0xFF00FF00u);
+  EXPECT_EQ(ReadRGBPixel(&given, 7, 7), 0xFF00FF00u);
+  f.end();
+  EXPECT_EQ(ReadRGBPixel(&given, 3, 3), 0xFF00FF00u);  // a given target is not freed
+  FreeBitMap(own);
+
+  platform::failnth("AllocBitMap", 1);
+  EXPECT_FALSE(f.init(AREADRAW_RASTPORT, 8, 8, 4, nullptr, nullptr));
+  platform::clearfaults();
 }

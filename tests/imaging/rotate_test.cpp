@@ -196,7 +196,7 @@ TEST(Rotate, FailuresGiveNothing) {
     EXPECT_EQ(r.height, 0);
   }
   for (uint64_t n : {1, 2, 3, 4}) {
-    platform::failnth("ImagingAlloc", n);
+    platform::failnth("AllocVec", n);
     rotatedbuffer r = rotateargb(src.data(), 4, 4, 100, 0, TRUE);
     platform::clearfaults();
     EXPECT_EQ(r.pixels, nullptr) << n;
