@@ -1,8 +1,8 @@
 // datatypes.library: picture objects from a file or from memory, decoded by the readers of
 // picturedecode.h (PNG, JPEG, GIF, TIFF, BMP, WebP, IFF ILBM and DEEP).
 //
-// NewDTObjectA(name, tags) reads the source (DTST_FILE: a system path read through dos, at
-// most 512 MB; DTST_MEMORY: DTA_SourceAddress/DTA_SourceSize, read during the call only) and
+// NewDTObjectA(name, tags) reads the source (DTST_FILE: a system path resolved through the system
+// root, a regular file of at most 512 MB; DTST_MEMORY: DTA_SourceAddress/DTA_SourceSize, read during the call only) and
 // decodes it. It gives NULL for a missing or unreadable file, for data that is no picture or
 // is malformed or too large, for a DTA_GroupID other than GID_PICTURE, and when memory runs
 // out (fault point "NewDTObject", and the decoders' "PictureAlloc").
@@ -102,6 +102,9 @@ ULONG GetDTAttrs(Object* o, A... args) {
   return GetDTAttrsA(o, t.data());
 }
 
+// datatypes.library is built in (version 45); NewDTObjectA works without opening it, but a
+// caller that finds it absent (platform::setabsent) is expected to give up, as without the
+// library.
 namespace platform {
 // The picture class itself ("picture.datatype"), made on first use.
 IClass* picturedtclass();

@@ -92,6 +92,9 @@ bool unpackbyterun1(const uint8_t* src, size_t srcsize, uint8_t* dst, size_t n) 
 // Unpacks or copies a body of `n` bytes; the caller already checked n against the limits.
 decodeerror readbody(const chunk& body, bool compressed, std::vector<uint8_t>& buf, uint64_t n) {
   if (!body.present) return decodeerror::malformed;
+  // A body that cannot hold the picture is refused before the memory is taken: ByteRun1 turns
+  // two bytes into at most 128.
+  if (body.size < n && (!compressed || uint64_t(body.size) * 64 < n)) return decodeerror::truncated;
   if (!allocate(buf, n, uint8_t(0))) return decodeerror::nomemory;
   if (compressed) return unpackbyterun1(body.data, body.size, buf.data(), buf.size()) ? decodeerror::none : decodeerror::truncated;
   if (body.size < n) return decodeerror::truncated;

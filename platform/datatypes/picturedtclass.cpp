@@ -1,13 +1,20 @@
 // The picture class: a decoded picture behind the datatypes attributes and methods.
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <vector>
 
 #include "platform/datatypes/datatypes.h"
 #include "platform/datatypes/picturedecode.h"
-#include "platform/dos/dos.h"
+#include "platform/dos/sysroot.h"
+#include "platform/exec/exec.h"
 #include "platform/exec/faults.h"
 
 namespace platform {
@@ -38,27 +45,29 @@ struct pictureinst {
   picturestate* state;
 };
 
-// The whole file through dos, bounded.
+// The whole file, bounded; the system path is resolved through the system root.
 bool readfile(CONST_STRPTR name, std::vector<uint8_t>& out) {
-  BPTR fh = Open(name, MODE_OLDFILE);
-  if (!fh) return false;
-  bool ok = true;
-  std::vector<uint8_t> chunk(1 << 16);
-  for (;;) {
-    LONG n = Read(fh, chunk.data(), LONG(chunk.size()));
-    if (n < 0 || out.size() + size_t(std::max<LONG>(n, 0)) > maxfilebytes) {
-      ok = false;
-      break;
-    }
-    if (n == 0) break;
+  std::string host = hostpath(name);
+  if (host.empty()) return false;
+  int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) <= maxfilebytes;
+  if (ok) {
     try {
-      out.insert(out.end(), chunk.data(), chunk.data() + n);
+      out.resize(size_t(st.st_size));
     } catch (const std::bad_alloc&) {
       ok = false;
-      break;
     }
   }
-  Close(fh);
+  size_t got = 0;
+  while (ok && got < out.size()) {
+    ssize_t n = read(fd, out.data() + got, out.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;  // the file shrank or failed under us
+    else got += size_t(n);
+  }
+  close(fd);
   return ok;
 }
 
@@ -203,12 +212,20 @@ IPTR picturedispatch(IClass* cl, Object* obj, Msg msg) {
 
 }  // namespace
 
+namespace {
+void setupclass(Library*) { picturedtclass(); }
+[[maybe_unused]] const bool registered = (addbuiltinlibrary("datatypes.library", 45, 0, sizeof(Library), setupclass), true);
+}  // namespace
+
 IClass* picturedtclass() {
-  static IClass* cl = [] {
-    IClass* c = MakeClass("picture.datatype", "rootclass", nullptr, sizeof(pictureinst), 0, picturedispatch);
-    if (c) AddClass(c);
-    return c;
-  }();
+  // Made under a lock and retried when a MakeClass failed (a failure injected in a test, say).
+  static std::mutex lock;
+  static IClass* cl = nullptr;
+  std::lock_guard<std::mutex> g(lock);
+  if (!cl) {
+    cl = MakeClass("picture.datatype", "rootclass", nullptr, sizeof(pictureinst), 0, picturedispatch);
+    if (cl) AddClass(cl);
+  }
   return cl;
 }
 

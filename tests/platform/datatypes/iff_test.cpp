@@ -139,6 +139,15 @@ TEST(Ilbm, PixelCapAndAllocationFailure) {
   decodelimits small;
   small.maxpixels = 7;
   EXPECT_EQ(decodeilbm(file.data(), file.size(), pic, small), decodeerror::toolarge);
+  // With the cap lifted, a 32767 x 32767 x 32-plane header over a tiny body is refused before
+  // its 4 GB are asked for.
+  decodelimits none;
+  none.maxpixels = uint64_t(1) << 40;
+  bytes huge = iff("ILBM", {{"BMHD", bmhd(32767, 32767, 32, 0, 1)}, {"BODY", {0x81, 0}}});
+  clearfaults();
+  failnth("PictureAlloc", 0);  // count only
+  EXPECT_EQ(decodeilbm(huge.data(), huge.size(), pic, none), decodeerror::truncated);
+  EXPECT_EQ(faultcount("PictureAlloc"), 0u);
   clearfaults();
   failnth("PictureAlloc", 1);
   EXPECT_EQ(decodeilbm(file.data(), file.size(), pic), decodeerror::nomemory);

@@ -274,6 +274,15 @@ TEST(Encoders, IlbmPlanesReadBack) {
     EXPECT_EQ(pic.argb, expect);
     EXPECT_EQ(pic.hasalpha, bpp == 32);
   }
+  // ByteRun1 packs each plane row on its own: a flat 64-pixel row of zero bits is one run, F9 00.
+  std::vector<uint32_t> flat(64, 0xFF000000);
+  bytes packed = encode("IFFILBM BPP=32", flat, 64, 1);
+  ASSERT_EQ(std::memcmp(packed.data() + 40, "BODY", 4), 0);  // after FORM ILBM and BMHD
+  EXPECT_EQ(be32(packed, 44), 32u * 2);
+  EXPECT_EQ(packed[48], 0xF9);
+  EXPECT_EQ(packed[49], 0x00);
+  EXPECT_EQ(packed[48 + 48], 0xF9);
+  EXPECT_EQ(packed[49 + 48], 0xFF) << "alpha planes are all ones";
   if (!havetool("ilbmtoppm")) GTEST_SKIP() << "netpbm missing (deps/services.txt)";
   // netpbm reads 24 planes (it has no reading of 32-plane pictures).
   auto px = picture(false);

@@ -4,7 +4,9 @@
 #include <dirent.h>
 #include <fstream>
 #include <iterator>
+#include <algorithm>
 #include <string>
+#include <thread>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -112,6 +114,22 @@ TEST(FileOutput, FailuresLeaveNothingAndKeepTheOldFile) {
   EXPECT_EQ(err, ENOENT);
   EXPECT_TRUE(writewholefile(d.path + "/fresh.png", "abc", 3, &err));
   EXPECT_EQ(d.read("fresh.png"), "abc");
+}
+
+// Several writers on one path at once: the path always holds one writer's file, whole.
+TEST(FileOutput, ConcurrentWritersReplaceWholeFiles) {
+  scratchdrawer d;
+  std::vector<std::string> contents;
+  for (int t = 0; t < 4; t++) contents.push_back(std::string(1000 + 977 * t, char('a' + t)));
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; t++)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 20; i++) EXPECT_TRUE(writewholefile(d.path + "/grab.png", contents[t].data(), contents[t].size()));
+    });
+  for (std::thread& t : threads) t.join();
+  std::string final = d.read("grab.png");
+  EXPECT_NE(std::find(contents.begin(), contents.end(), final), contents.end());
+  EXPECT_EQ(d.names(), std::vector<std::string>{"grab.png"});
 }
 
 // A real short write: the file-size limit stops the kernel part-way, as a full disk would.
