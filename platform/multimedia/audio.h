@@ -38,7 +38,8 @@
 // "AudioDevice" (the sink's device fails to open, so the playback fails), and exec's
 // "CreateNewProc" for the playback process.
 // Threads: an output and its samples belong to one task (the one that made them); the
-// playbacks run on their own processes and touch only their own copy of the state.
+// playbacks run on processes of their own ("audio.output playback"; one ends just after its
+// reply, and disposing its output waits for that) and touch only their own copy of the state.
 #pragma once
 
 #include <cstdint>

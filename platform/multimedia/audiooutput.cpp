@@ -153,7 +153,7 @@ LONG playbackentry(APTR arg, APTR) {
 void joinplayback(outputrec& r, bool abort) {
   if (!r.current) return;
   playback& p = *r.current;
-  if (abort) {
+  if (abort && p.result == AUDIO_PLAYING) {
     p.abort = true;
     Signal(&p.process->pr_Task, SIGBREAKF_CTRL_C);
   }

@@ -49,6 +49,21 @@ std::string svx(const std::vector<int8_t>& samples, uint32_t rate) {
   return s + "8SVX" + body;
 }
 
+// An AIFF file of big-endian 16-bit samples at 8000 Hz (the rate as an 80-bit extended number).
+std::string aiff8k(const std::vector<int16_t>& samples, uint32_t channels) {
+  std::string comm = "COMM";
+  put32be(comm, 18);
+  put16be(comm, channels), put32be(comm, uint32_t(samples.size() / channels)), put16be(comm, 16);
+  put16be(comm, 0x400B), put32be(comm, 0xFA000000), put32be(comm, 0);
+  std::string ssnd = "SSND";
+  put32be(ssnd, uint32_t(8 + samples.size() * 2));
+  put32be(ssnd, 0), put32be(ssnd, 0);
+  for (int16_t v : samples) put16be(ssnd, uint16_t(v));
+  std::string s = "FORM";
+  put32be(s, uint32_t(4 + comm.size() + ssnd.size()));
+  return s + "AIFF" + comm + ssnd;
+}
+
 std::vector<int16_t> ramp(size_t n) {
   std::vector<int16_t> v(n);
   for (size_t i = 0; i < n; i++) v[i] = int16_t(int(i * 37 % 4001) - 2000);
@@ -132,7 +147,8 @@ TEST_F(Playback, SamplesPlayForTheirDurationOnTheVirtualClock) {
   } cases[] = {
       {"wav 8 kHz stereo", wav(stereo, 8000, 2), 8000, 2, 4000, 500000, audiohash(stereo.data(), stereo.size())},
       {"8svx 8 kHz, odd length", svx(bytes, 8000), 8000, 1, 2001, 250125, audiohash(widened.data(), widened.size())},
-      {"wav 44.1 kHz, duration rounded up", wav(ramp(441), 44100, 1), 44100, 1, 441, 10000, 0},
+      {"aiff 8 kHz stereo", aiff8k(stereo, 2), 8000, 2, 4000, 500000, audiohash(stereo.data(), stereo.size())},
+      {"wav 44.1 kHz, duration rounded up", wav(ramp(440), 44100, 1), 44100, 1, 440, 9978, 0},
       {"wav of no frames", wav({}, 22050, 1), 22050, 1, 0, 0, audiohash(nullptr, 0)},
   };
   for (const c& k : cases) {
