@@ -93,7 +93,7 @@ audiosink getaudiosink();
 void setaudiounit(LONG unit, const std::string& device);
 void removeaudiounit(LONG unit);  // NewObject then fails for that unit
 
-// One finished playback, in the order they ended (cleared at boot; tests read it).
+// One finished playback, in the order they ended: the latest 256 (cleared at boot; tests read it).
 struct audioplayback {
   LONG unit = 0;
   std::string sink;  // "silent" or "sdl"

@@ -69,6 +69,7 @@ audiostate& state() {
 }
 
 std::atomic<IClass*> outputclass{nullptr};
+constexpr size_t maxlog = 256;
 
 outputrec* outputrecord(Object* o) {
   IClass* cl = outputclass;
@@ -94,6 +95,8 @@ void logplayback(const playback& p, const char* sinkname, uint64_t frames, uint6
   e.started = started;
   e.ended = now();
   std::lock_guard<std::mutex> g(state().lock);
+  // A long-running host plays a tick every second: keep the latest only.
+  if (state().log.size() >= maxlog) state().log.erase(state().log.begin());
   state().log.push_back(std::move(e));
   state().active--;
 }

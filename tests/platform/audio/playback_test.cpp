@@ -2,6 +2,8 @@
 // messages coming back on the virtual clock, aborts, failures and overlapping playbacks.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -264,8 +266,10 @@ TEST_F(Playback, MissingOrMalformedFilesGiveNoSample) {
       {"rate 0", "RAM:norate", norate},
       {"8SVX cut in its header", "RAM:svx", svxshort},
       {"a drawer", "RAM:drawer", ""},
+      {"a FIFO", "RAM:fifo", ""},
   };
   ASSERT_TRUE(writefile("RAM:empty", ""));
+  ASSERT_EQ(mkfifo(hostpath("RAM:").append("/fifo").c_str(), 0600), 0);  // opening it would block
   ASSERT_TRUE(writefile("RAM:drawer/inside", "x"));
   for (const c& k : cases) {
     SCOPED_TRACE(k.name);
