@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/multimedia/audio.h"
+#include "platform/multimedia/multimedia.h"
 #include "tests/support/platformtest.h"
 
 using namespace platform;
@@ -120,7 +121,7 @@ class Playback : public platformtest {
     m.msg.mn_Length = sizeof m;
     m.output = out;
     m.sample = sample;
-    if (audioconnect(sample, 0, out, 0) != TRUE) return FALSE;
+    if (MediaConnect(sample, 0, out, 0, nullptr) != TRUE) return FALSE;  // through the framework, as the player does
     DoMethod(out, MMM_ReplyAtEnd, &m.msg);
     return DoMethod(out, MMM_Start, 0);
   }
