@@ -129,8 +129,9 @@ LONG UnGetC(BPTR fh, LONG ch);              // pushes one byte back; ch = -1 pus
 LONG Flush(BPTR fh);                        // TRUE, or FALSE when a write fails
 LONG FRead(BPTR fh, APTR block, ULONG blocklen, ULONG number);        // whole blocks read
 LONG FWrite(BPTR fh, CONST_APTR block, ULONG blocklen, ULONG number); // whole blocks written
-// The calling thread's standard input and output: a NIL: handle each unless set with
-// SelectInput/SelectOutput (which return the old one; the caller keeps ownership of both).
+// The standard input and output: a process's pr_CIS/pr_COS, another thread's own; a NIL: handle
+// each when none is set. SelectInput/SelectOutput set them
+// and return the old one (the caller keeps ownership of both).
 BPTR Input();
 BPTR Output();
 BPTR SelectInput(BPTR fh);
@@ -213,12 +214,28 @@ constexpr ULONG DOS_RDARGS = 5;
 APTR AllocDosObject(ULONG type, const TagItem* tags);
 void FreeDosObject(ULONG type, APTR object);  // frees what FreeArgs would too
 
-// Parses the source by the template ("NAME=ALIAS/A/K/S/N/M/F/T,..."): see readargs.cpp's
-// header comment. Fills array (one IPTR per template item; an item not given keeps the value
-// the caller put there) and returns the RDArgs (rdargs, or a new one when rdargs is NULL), or
-// NULL with IoErr() set: ERROR_REQUIRED_ARG_MISSING, ERROR_KEY_NEEDS_ARG, ERROR_TOO_MANY_ARGS,
-// ERROR_BAD_NUMBER, ERROR_BAD_TEMPLATE, ERROR_UNMATCHED_QUOTES, ERROR_LINE_TOO_LONG.
-// A lone "?" never prompts: it fails with ERROR_REQUIRED_ARG_MISSING.
+// A template is a comma-separated list of items, "NAME=ALIAS/A/K,...". Modifiers:
+//   /A  required;   /K  only given with its keyword;   /S  a switch (TRUE when its keyword is there);
+//   /T  a toggle (the keyword flips the value in the array; KEY=ON|YES|OFF|NO sets it);
+//   /N  a decimal number: the array gets a pointer to a LONG;
+//   /M  any number of words: the array gets a NULL-ended STRPTR array (one /M per template);
+//   /F  the rest of the line, as it stands, without its line feed.
+// The line is read up to its first line feed. Words are separated by blanks (space, tab, carriage
+// return). A keyword matches case-insensitively and its value follows after blanks or "="; an
+// unquoted word is a keyword only when it names an item. A word in double quotes may hold
+// blanks, and inside quotes *" is a quote, *N a line feed, *E an escape (0x1B) and ** a star; a
+// quoted word is never a keyword. Words without a keyword fill, in order, the items that are not
+// /K, /S or /T; a /M item takes every spare word, but gives its last ones back to /A items that
+// follow it and were not given ("FROM/M,TO/A"). A word landing on a /F item takes the line from
+// that word on, so a word before a keyword swallows the keyword too.
+// A lone "?" would ask the user for the arguments on the system; here it fails: there is nobody
+// to ask, and a text from a file must never wait for a console.
+// ReadArgs fills array (one IPTR per template item; an item not given keeps the value the caller
+// put there) and returns the RDArgs (rdargs, or a new one when rdargs is NULL); a source's
+// CS_CurChr moves past the line read. Values live in the RDArgs until FreeArgs; the array is
+// written only when the parse succeeds. NULL with IoErr() set: ERROR_REQUIRED_ARG_MISSING (also
+// for "?"), ERROR_KEY_NEEDS_ARG, ERROR_TOO_MANY_ARGS, ERROR_BAD_NUMBER, ERROR_BAD_TEMPLATE,
+// ERROR_UNMATCHED_QUOTES, ERROR_LINE_TOO_LONG.
 RDArgs* ReadArgs(CONST_STRPTR tmpl, IPTR* array, RDArgs* rdargs);
 void FreeArgs(RDArgs* rdargs);  // frees the values of the last ReadArgs (and a ReadArgs-made RDArgs)
 
@@ -231,12 +248,20 @@ constexpr Tag SYS_Asynch = 0x80000023;
 constexpr Tag SYS_UserShell = 0x80000024;
 constexpr Tag SYS_CustomShell = 0x80000025;
 
-// Runs a command line (see systemtags.cpp's header and platform::splitcommand below) with no host
-// shell: the first word is the command, looked up in C: and then the host PATH; words that are
-// paths on a volume reach the program as host paths. SYS_Input/SYS_Output give its standard
-// input and output (else the caller's Input()/Output(); NIL: handles become /dev/null).
-// Synchronous: returns the program's exit status. SYS_Asynch TRUE: returns 0 at once once the
-// program started, and SYS_Input/SYS_Output are closed when it ends (the caller must not use
+// SystemTagList runs a command line. There is no host shell in between: a command line is split
+// into words (platform::splitcommand), the first word names the program and the others become
+// its arguments one to one, so no text inside a line can ever start a second command.
+//
+// The program: a word with a colon is a path on a volume ("SYS:Data/x.script"); a word that
+// starts with "/" is a host path; another word with a "/" is relative to the current directory;
+// a plain name is looked up in C: (case-insensitively) and then in the host PATH. It must be an
+// executable file (ERROR_OBJECT_NOT_FOUND, ERROR_FILE_NOT_OBJECT otherwise). Arguments that are
+// paths on a volume are handed over as host paths ("RAM:Grab 1.png" -> "/…/RAM/Grab 1.png"), so
+// host programs can open them. The program runs in the host folder of the current directory.
+// SYS_Input/SYS_Output give its standard input and output (else the caller's Input() and
+// Output(); NIL: is /dev/null); standard error goes with the output.
+// Synchronous: returns the program's exit status (20 when a signal ended it). SYS_Asynch TRUE:
+// returns 0 as soon as the program started, and SYS_Input/SYS_Output are closed when it ends (the caller must not use
 // them after the call). -1 with IoErr() when nothing could be started (ERROR_OBJECT_NOT_FOUND
 // for an unknown command, ERROR_REQUIRED_ARG_MISSING for an empty line); handles given with
 // SYS_Asynch are closed then too. SYS_UserShell, SYS_CustomShell and NP_Cli are accepted and

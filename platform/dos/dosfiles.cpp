@@ -16,6 +16,8 @@
 
 #include "platform/dos/dosinternal.h"
 #include "platform/dos/sysroot.h"
+#include "platform/exec/boot.h"
+#include "platform/exec/exec.h"
 #include "platform/exec/faults.h"
 
 namespace platform::dos {
@@ -32,10 +34,29 @@ struct registry {
   std::map<std::string, objectuse> objects;  // by host path
 };
 
+// Never destroyed: waiter threads of asynchronous commands may still close handles at exit.
 registry& reg() {
-  static registry r;
-  return r;
+  static registry* r = new registry;
+  return *r;
 }
+
+void registerreset();
+
+// A file handle found and held for one operation; f is nullptr when fh is not a live handle.
+struct fileuse {
+  std::unique_lock<std::mutex> held;
+  filerecord* f = nullptr;
+};
+
+fileuse usefile(BPTR fh) {
+  std::lock_guard guard(reg().lock);
+  filerecord* f = findfile(fh);
+  if (!f) return {};
+  return {std::unique_lock<std::mutex>(f->use), f};
+}
+
+BPTR programdirlock = 0;  // GetProgramDir's, under reg().lock
+std::string programdirroot;
 
 thread_local LONG ioerr = 0;
 thread_local BPTR currentlock = 0;
@@ -73,6 +94,7 @@ LONG fail(LONG code) {
 
 // A lock record on a resolved, existing object; 0 on a clash (IoErr set).
 BPTR makelock(const resolvedpath& r, LONG access) {
+  registerreset();
   bool exclusive = access == EXCLUSIVE_LOCK;
   std::lock_guard guard(reg().lock);
   if (!takeobject(r.host, exclusive)) return fail(ERROR_OBJECT_IN_USE);
@@ -193,6 +215,36 @@ filerecord* systemnil() {
   return nil;
 }
 
+// Shutting the platform down closes what is still open and forgets every lock.
+void resetall() {
+  std::lock_guard guard(reg().lock);
+  for (auto it = reg().files.begin(); it != reg().files.end();) {
+    auto* f = static_cast<filerecord*>(const_cast<void*>(*it));
+    if (f->system) {
+      ++it;
+      continue;
+    }
+    { std::lock_guard wait(f->use); }
+    if (!f->nil) {
+      sync(f);
+      ::close(f->fd);
+    }
+    delete f;
+    it = reg().files.erase(it);
+  }
+  for (auto it = reg().locks.begin(); it != reg().locks.end();) {
+    delete static_cast<lockrecord*>(const_cast<void*>(*it));
+    it = reg().locks.erase(it);
+  }
+  reg().objects.clear();
+  programdirlock = 0;
+}
+
+void registerreset() {
+  static std::once_flag once;
+  std::call_once(once, [] { platform::atshutdown(resetall); });
+}
+
 }  // namespace
 
 std::mutex& mutex() { return reg().lock; }
@@ -250,8 +302,8 @@ struct DateStamp hostdatestamp(long long unixseconds, long nanoseconds) {
 }
 
 int childdescriptor(BPTR fh) {
-  std::lock_guard guard(reg().lock);
-  filerecord* f = findfile(fh);
+  fileuse use = usefile(fh);
+  filerecord* f = use.f;
   if (!f) return -1;
   if (f->nil) return ::open("/dev/null", O_RDWR | O_CLOEXEC);
   sync(f);
@@ -271,6 +323,16 @@ LONG SetIoErr(LONG code) {
   ioerr = code;
   return old;
 }
+
+namespace {
+
+// The calling process's record, or nullptr in a plain task or thread.
+Process* thisprocess() {
+  Task* t = FindTask(nullptr);
+  return t && t->tc_Node.ln_Type == NT_PROCESS ? reinterpret_cast<Process*>(t) : nullptr;
+}
+
+}  // namespace
 
 // ---- locks ------------------------------------------------------------------------------------
 
@@ -333,8 +395,11 @@ BPTR CurrentDir(BPTR lock) {
     if (!l) return fail(ERROR_INVALID_LOCK);
     name = l->name;
   }
-  BPTR old = currentlock;
-  currentlock = lock;
+  // A process keeps its lock in pr_CurrentDir (NP_CurrentDir), other threads here.
+  Process* p = thisprocess();
+  BPTR old = p ? p->pr_CurrentDir : currentlock;
+  if (p) p->pr_CurrentDir = lock;
+  else currentlock = lock;
   platform::setcurrentdir(name);
   return old;
 }
@@ -404,8 +469,8 @@ BOOL ExNext(BPTR lock, FileInfoBlock* fib) {
 
 BOOL ExamineFH(BPTR fh, FileInfoBlock* fib) {
   if (!fib) return fail(ERROR_REQUIRED_ARG_MISSING);
-  std::lock_guard guard(reg().lock);
-  filerecord* f = findfile(fh);
+  fileuse use = usefile(fh);
+  filerecord* f = use.f;
   if (!f) return fail(ERROR_INVALID_LOCK);
   if (f->nil) return fail(ERROR_ACTION_NOT_KNOWN);
   sync(f);
@@ -487,13 +552,12 @@ BOOL Rename(CONST_STRPTR oldname, CONST_STRPTR newname) {
 }
 
 BPTR GetProgramDir() {
-  static std::atomic<BPTR> progdir{0};
-  static std::string lastroot;
   std::string root = platform::sysrootfolder();
   resolvedpath r = resolve("PROGDIR:");
+  registerreset();
   std::lock_guard guard(reg().lock);
-  lockrecord* l = findlock(progdir.load());
-  if (l && l->host == r.host && lastroot == root) return BPTR(l);
+  lockrecord* l = findlock(programdirlock);
+  if (l && l->host == r.host && programdirroot == root) return BPTR(l);
   if (!r.ok || !r.exists) return fail(r.ok ? ERROR_OBJECT_NOT_FOUND : r.error);
   auto* n = new lockrecord;
   n->host = r.host;
@@ -504,8 +568,8 @@ BPTR GetProgramDir() {
     reg().locks.erase(l);
     delete l;
   }
-  progdir = BPTR(n);
-  lastroot = root;
+  programdirlock = BPTR(n);
+  programdirroot = root;
   return BPTR(n);
 }
 
@@ -516,6 +580,7 @@ BPTR Open(CONST_STRPTR name, LONG mode) {
   if (platform::faultpoint("Open")) return fail(ERROR_NO_FREE_STORE);
   resolvedpath r = resolve(name);
   if (!r.ok) return fail(r.error);
+  registerreset();
   auto* f = new filerecord;
   f->host = r.host;
   f->name = r.name;
@@ -557,10 +622,15 @@ BPTR Open(CONST_STRPTR name, LONG mode) {
 
 BOOL Close(BPTR fh) {
   if (!fh) return TRUE;
-  std::lock_guard guard(reg().lock);
-  filerecord* f = findfile(fh);
-  if (!f) return fail(ERROR_INVALID_LOCK);
-  if (f->system) return TRUE;
+  filerecord* f;
+  {
+    std::lock_guard guard(reg().lock);
+    f = findfile(fh);
+    if (!f) return fail(ERROR_INVALID_LOCK);
+    if (f->system) return TRUE;
+    reg().files.erase(f);  // from now on nobody finds it
+  }
+  { std::lock_guard wait(f->use); }  // an operation that found it before ends first
   bool ok = true;
   if (!f->nil) {
     ok = sync(f);
@@ -568,16 +638,16 @@ BOOL Close(BPTR fh) {
       hosterror(errno);
       ok = false;
     }
+    std::lock_guard guard(reg().lock);
     dropobject(f->host, f->exclusive);
   }
-  reg().files.erase(f);
   delete f;
   return ok ? TRUE : FALSE;
 }
 
 LONG Read(BPTR fh, APTR buffer, LONG length) {
-  std::lock_guard guard(reg().lock);
-  filerecord* f = findfile(fh);
+  fileuse use = usefile(fh);
+  filerecord* f = use.f;
   if (!f) return ioerr = ERROR_INVALID_LOCK, -1;
   if (length < 0 || (!buffer && length)) return ioerr = ERROR_BAD_NUMBER, -1;
   if (f->nil || length == 0) return 0;
@@ -600,8 +670,8 @@ LONG Read(BPTR fh, APTR buffer, LONG length) {
 }
 
 LONG Write(BPTR fh, CONST_APTR buffer, LONG length) {
-  std::lock_guard guard(reg().lock);
-  filerecord* f = findfile(fh);
+  fileuse use = usefile(fh);
+  filerecord* f = use.f;
   if (!f) return ioerr = ERROR_INVALID_LOCK, -1;
   if (length < 0 || (!buffer && length)) return ioerr = ERROR_BAD_NUMBER, -1;
   if (f->nil || length == 0) return length;
@@ -612,8 +682,8 @@ LONG Write(BPTR fh, CONST_APTR buffer, LONG length) {
 }
 
 LONG Seek(BPTR fh, LONG position, LONG mode) {
-  std::lock_guard guard(reg().lock);
-  filerecord* f = findfile(fh);
+  fileuse use = usefile(fh);
+  filerecord* f = use.f;
   if (!f) return ioerr = ERROR_INVALID_LOCK, -1;
   if (f->nil) return 0;
   if (!sync(f)) return -1;
@@ -629,8 +699,8 @@ LONG Seek(BPTR fh, LONG position, LONG mode) {
 }
 
 STRPTR FGets(BPTR fh, STRPTR buffer, ULONG len) {
-  std::lock_guard guard(reg().lock);
-  filerecord* f = findfile(fh);
+  fileuse use = usefile(fh);
+  filerecord* f = use.f;
   if (!f) return ioerr = ERROR_INVALID_LOCK, nullptr;
   if (!buffer || len == 0) return ioerr = ERROR_BAD_NUMBER, nullptr;
   ULONG n = 0;
@@ -653,16 +723,16 @@ STRPTR FGets(BPTR fh, STRPTR buffer, ULONG len) {
 }
 
 LONG FPuts(BPTR fh, CONST_STRPTR text) {
-  std::lock_guard guard(reg().lock);
-  filerecord* f = findfile(fh);
+  fileuse use = usefile(fh);
+  filerecord* f = use.f;
   if (!f) return ioerr = ERROR_INVALID_LOCK, -1;
   if (!text) return 0;
   return bufferedwrite(f, text, std::strlen(text)) ? 0 : -1;
 }
 
 LONG FGetC(BPTR fh) {
-  std::lock_guard guard(reg().lock);
-  filerecord* f = findfile(fh);
+  fileuse use = usefile(fh);
+  filerecord* f = use.f;
   if (!f) return ioerr = ERROR_INVALID_LOCK, ENDSTREAMCH;
   if (f->rpos >= f->rlen) {
     ioerr = 0;
@@ -672,16 +742,16 @@ LONG FGetC(BPTR fh) {
 }
 
 LONG FPutC(BPTR fh, LONG ch) {
-  std::lock_guard guard(reg().lock);
-  filerecord* f = findfile(fh);
+  fileuse use = usefile(fh);
+  filerecord* f = use.f;
   if (!f) return ioerr = ERROR_INVALID_LOCK, ENDSTREAMCH;
   char c = char(ch);
   return bufferedwrite(f, &c, 1) ? UBYTE(c) : ENDSTREAMCH;
 }
 
 LONG UnGetC(BPTR fh, LONG ch) {
-  std::lock_guard guard(reg().lock);
-  filerecord* f = findfile(fh);
+  fileuse use = usefile(fh);
+  filerecord* f = use.f;
   if (!f || f->rpos == 0) return 0;
   f->rpos--;
   if (ch != -1) f->rbuf[f->rpos] = char(ch);
@@ -689,8 +759,8 @@ LONG UnGetC(BPTR fh, LONG ch) {
 }
 
 LONG Flush(BPTR fh) {
-  std::lock_guard guard(reg().lock);
-  filerecord* f = findfile(fh);
+  fileuse use = usefile(fh);
+  filerecord* f = use.f;
   if (!f) return fail(ERROR_INVALID_LOCK);
   return sync(f) ? TRUE : FALSE;
 }
@@ -707,23 +777,35 @@ LONG FWrite(BPTR fh, CONST_APTR block, ULONG blocklen, ULONG number) {
   if (blocklen == 0 || number == 0) return 0;
   unsigned long long total = (unsigned long long)blocklen * number;
   if (total > INT32_MAX) return ioerr = ERROR_BAD_NUMBER, 0;
-  std::lock_guard guard(reg().lock);
-  filerecord* f = findfile(fh);
+  fileuse use = usefile(fh);
+  filerecord* f = use.f;
   if (!f) return ioerr = ERROR_INVALID_LOCK, 0;
   return bufferedwrite(f, static_cast<const char*>(block), size_t(total)) ? LONG(number) : 0;
 }
 
-BPTR Input() { return inputfh ? inputfh : BPTR(systemnil()); }
-BPTR Output() { return outputfh ? outputfh : BPTR(systemnil()); }
+// A process's handles are its pr_CIS/pr_COS (NP_Input/NP_Output); other threads keep theirs here.
+BPTR Input() {
+  Process* p = thisprocess();
+  BPTR fh = p ? p->pr_CIS : inputfh;
+  return fh ? fh : BPTR(systemnil());
+}
+
+BPTR Output() {
+  Process* p = thisprocess();
+  BPTR fh = p ? p->pr_COS : outputfh;
+  return fh ? fh : BPTR(systemnil());
+}
 
 BPTR SelectInput(BPTR fh) {
   BPTR old = Input();
-  inputfh = fh;
+  if (Process* p = thisprocess()) p->pr_CIS = fh;
+  else inputfh = fh;
   return old;
 }
 
 BPTR SelectOutput(BPTR fh) {
   BPTR old = Output();
-  outputfh = fh;
+  if (Process* p = thisprocess()) p->pr_COS = fh;
+  else outputfh = fh;
   return old;
 }

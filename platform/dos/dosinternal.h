@@ -18,6 +18,7 @@ struct lockrecord {
 };
 
 struct filerecord {
+  std::mutex use;  // held for each operation, so that the registry lock is not held over I/O
   int fd = -1;
   bool nil = false;
   bool system = false;  // the shared default Input()/Output(): Close ignores it

@@ -1,22 +1,4 @@
-// ReadArgs: the system's argument parser.
-//
-// A template is a comma-separated list of items, "NAME=ALIAS/A/K,...". Modifiers:
-//   /A  required;   /K  only given with its keyword;   /S  a switch (TRUE when its keyword is there);
-//   /T  a toggle (the keyword flips the value in the array; KEY=ON|YES|OFF|NO sets it);
-//   /N  a decimal number: the array gets a pointer to a LONG;
-//   /M  any number of words: the array gets a NULL-ended STRPTR array (one /M per template);
-//   /F  the rest of the line, as it stands, without its line feed.
-// The line is read up to its first line feed. Words are separated by blanks (space, tab, carriage
-// return). A keyword matches case-insensitively and its value follows after blanks or "="; an
-// unquoted word is a keyword only when it names an item. A word in double quotes may hold
-// blanks, and inside quotes *" is a quote, *N a line feed, *E an escape (0x1B) and ** a star; a
-// quoted word is never a keyword. Words without a keyword fill, in order, the items that are not
-// /K, /S or /T; a /M item takes every spare word, but gives its last ones back to /A items that
-// follow it and were not given ("FROM/M,TO/A"). A word landing on a /F item takes the line from
-// that word on, so a word before a keyword swallows the keyword too.
-// A lone "?" would ask the user for the arguments on the system; here it fails: there is nobody
-// to ask, and a text from a file must never wait for a console.
-// Values live in the RDArgs until FreeArgs; the array is written only when the parse succeeds.
+// ReadArgs: the system's argument parser (its rules are in dos.h).
 #include <cstring>
 #include <map>
 #include <memory>

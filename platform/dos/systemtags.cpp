@@ -1,14 +1,4 @@
-// SystemTagList: the command runner. There is no host shell in between: a command line is split
-// into words (platform::splitcommand), the first word names the program and the others become
-// its arguments one to one, so no text inside a line can ever start a second command.
-//
-// The program: a word with a colon is a path on a volume ("SYS:Data/x.script"); a word that
-// starts with "/" is a host path; another word with a "/" is relative to the current directory;
-// a plain name is looked up in C: (case-insensitively) and then in the host PATH. It must be an
-// executable file (ERROR_OBJECT_NOT_FOUND, ERROR_FILE_NOT_OBJECT otherwise). Arguments that are
-// paths on a volume are handed over as host paths ("RAM:Grab 1.png" -> "/…/RAM/Grab 1.png"), so
-// host programs can open them. The program runs in the host folder of the current directory,
-// with standard input and output from the handles (standard error goes with the output).
+// SystemTagList: the command runner (its rules are in dos.h).
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -43,8 +33,8 @@ struct pendingruns {
 };
 
 pendingruns& pending() {
-  static pendingruns p;
-  return p;
+  static pendingruns* p = new pendingruns;  // never destroyed: waiter threads may outlive main
+  return *p;
 }
 
 std::atomic<commandrunner> installedrunner{nullptr};

@@ -66,7 +66,7 @@ APTR RawDoFmt(CONST_STRPTR fmt, APTR args, PUTCHPROC putch, APTR putchdata) {
     if (*p == 'l') ++p;
     char type = *p;
     if (type) ++p;
-    char digits[16];
+    char digits[24];
     switch (type) {
       case '%':
         out.put('%');
@@ -87,10 +87,16 @@ APTR RawDoFmt(CONST_STRPTR fmt, APTR args, PUTCHPROC putch, APTR putchdata) {
       case 'u':
       case 'x':
       case 'X': {
-        ULONG raw = ULONG(next());
+        IPTR slot = next();
+        ULONG raw = ULONG(slot);
         bool negative = type == 'd' && LONG(raw) < 0;
         uint64_t v = negative ? uint64_t(-int64_t(LONG(raw))) : raw;
         unsigned base = (type == 'x' || type == 'X') ? 16 : 10;
+        // A slot whose upper half is neither 0 nor the sign of the lower one cannot hold a
+        // 32-bit number: it is an address (as in "\033A[%08lx]"), and is printed whole.
+        uint64_t upper = uint64_t(slot) >> 31 >> 1;
+        if (base == 16 && sizeof(IPTR) > 4 && upper != 0 && upper != (raw & 0x80000000u ? 0xFFFFFFFFu : 0u))
+          v = uint64_t(slot);
         char* e = digits + sizeof digits;
         char* b = e;
         do {

@@ -278,3 +278,27 @@ TEST_F(Dos, Variables) {
   EXPECT_EQ(GetVar(nullptr, buf, 2, 0), -1);
   EXPECT_FALSE(SetVar("a:b", "x", -1, 0));
 }
+
+TEST_F(Dos, ThreadsUseFilesAtOnce) {
+  hostdir("RAM/shared");
+  std::vector<std::thread> threads;
+  std::vector<int> good(8, 0);
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([t, &good] {
+      std::string name = "RAM:shared/f" + std::to_string(t);
+      BPTR fh = Open(name.c_str(), MODE_NEWFILE);
+      for (int i = 0; i < 200; ++i) FPuts(fh, ("line " + std::to_string(i) + "\n").c_str());
+      Close(fh);
+      BPTR d = Lock("RAM:shared", SHARED_LOCK);
+      fh = Open(name.c_str(), MODE_OLDFILE);
+      char buf[32];
+      int lines = 0;
+      while (FGets(fh, buf, sizeof buf)) lines += std::string(buf) == "line " + std::to_string(lines) + "\n";
+      Close(fh);
+      UnLock(d);
+      good[size_t(t)] = lines;
+    });
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(good, std::vector<int>(8, 200));
+  EXPECT_TRUE(DeleteFile("RAM:shared/f0"));  // nothing is left locked
+}

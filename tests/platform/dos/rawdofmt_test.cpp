@@ -27,10 +27,12 @@ TEST(RawDoFmt, Conversions) {
       {"%02.2ld", {num(3)}, "03"},
       {"%03.3ld", {num(1000)}, "1000"},       // a limit never cuts a number
       {"%3.3ld,%3.3ld", {num(7), num(255)}, "  7,255"},
-      {"%08.8lx", {num(0x1234ABCD)}, "1234ABCD"},
+      {"%08.8lx", {num(0x1234abcd)}, "1234ABCD"},
+      {"%08.8lX", {num(0x1234ABCD)}, "1234ABCD"},
       {"$%08.8lx", {num(0xFF)}, "$000000FF"},
       {"%lx", {num(-1)}, "FFFFFFFF"},         // 32 bits, whatever the slot holds above
-      {"%lx", {IPTR(0x123456789ull)}, "23456789"},
+      {"%lx", {IPTR(SIPTR(-2))}, "FFFFFFFE"},        // a LONG sign-extended into its slot
+      {"%ld", {IPTR(SIPTR(-2))}, "-2"},
       {"%ld", {IPTR(0x1FFFFFFFFull)}, "-1"},
       {"%lu", {num(-1)}, "4294967295"},
       {"%05ld", {num(-42)}, "-0042"},
@@ -52,6 +54,15 @@ TEST(RawDoFmt, Conversions) {
     EXPECT_EQ(formatinto(buf, sizeof buf, c.fmt, c.args.data()), std::strlen(c.expect)) << c.fmt;
     EXPECT_STREQ(buf, c.expect) << c.fmt;
   }
+}
+
+// An address formatted into a text (an inline picture escape) must come back whole.
+TEST(RawDoFmt, AddressesSurviveHex) {
+  static int object;
+  IPTR args[] = {IPTR(&object)};
+  std::string text = formattext("\033A[%08.8lx]", args);
+  ASSERT_EQ(text.substr(0, 3), "\033A[");
+  EXPECT_EQ(std::strtoull(text.c_str() + 3, nullptr, 16), uint64_t(IPTR(&object)));
 }
 
 TEST(RawDoFmt, OutputIsBoundedByTheBuffer) {

@@ -123,3 +123,18 @@ TEST(SysRootBoot, ABadMapLineRefusesTheBoot) {
   EXPECT_FALSE(resolve("SYS:").ok);
   std::filesystem::remove_all(root);
 }
+
+TEST_F(SysRoot, VolumesCanBeAddedAndAssignsCannotLoop) {
+  EXPECT_TRUE(setvolume("Work:", "work"));
+  EXPECT_TRUE(hostexists("work"));
+  EXPECT_EQ(hostpath("WORK:x"), root + "/work/x");
+  EXPECT_TRUE(setvolume("Pics", "Work:Pictures"));
+  EXPECT_EQ(resolve("pics:a.png").name, "Work:Pictures/a.png");
+  EXPECT_TRUE(setvolume("LOOP", "LOOP:x"));
+  EXPECT_EQ(resolve("LOOP:y").error, ERROR_TOO_MANY_LEVELS);
+  EXPECT_FALSE(setvolume("NIL", "x"));
+  EXPECT_FALSE(setvolume("a/b", "x"));
+  EXPECT_TRUE(removevolume("pics"));
+  EXPECT_EQ(resolve("Pics:a").error, ERROR_DEVICE_NOT_MOUNTED);
+  EXPECT_FALSE(removevolume("pics"));
+}
