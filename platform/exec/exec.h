@@ -509,12 +509,14 @@ BYTE WaitIO(IORequest* io);    // waits for completion, removes the reply from t
 
 // ---------------------------------------------------------------------------------------------
 // Serial debug output. Every line goes into the capture (platform/exec/serial.h) and, when asked,
-// to stderr. kprintf formats with the system formatter's conversions (%s %ld %lx %lc %lu %% with
-// flags, widths and precision; integer arguments are 32-bit LONG/ULONG); text goes out as given.
+// to stderr. kprintf formats with RawDoFmt (platform/exec/rawdofmt.h: %s %ld %lu %lx %lc %%
+// with "-", "0", widths and limits); its integer arguments are 32-bit LONG/ULONG. KPrintFArgs
+// takes RawDoFmt's argument slots. KPutStr and KPutChar write text as given.
 
 void KPutStr(CONST_STRPTR text);
 void KPutChar(LONG character);
 void kprintf(CONST_STRPTR format, ...);
+void KPrintFArgs(CONST_STRPTR format, const IPTR* args);
 
 // ---------------------------------------------------------------------------------------------
 // Our own control API (tests and platform libraries).
@@ -550,8 +552,9 @@ LONG waitprocess(Process* process);
 // The number of processes (made by CreateNewProc) still running.
 int runningprocesses();
 
-// Runs fn while the calling task counts as waiting for the virtual clock: wrap host blocking
-// calls (joins, condition variables) that wait for other tasks.
+// Runs fn while the calling task counts as waiting for the virtual clock and has given up
+// Forbid (taken back after), like a Wait: wrap host blocking calls (joins, condition
+// variables) that wait for other tasks. Scopes nest.
 template <typename F>
 auto idle(F&& fn) -> decltype(fn());
 void enteridle();

@@ -8,6 +8,7 @@
 
 #include "platform/exec/exec.h"
 #include "platform/exec/kernel.h"
+#include "platform/exec/rawdofmt.h"
 #include "platform/exec/serial.h"
 
 namespace platform {
@@ -18,12 +19,13 @@ struct serialstate {
   std::string capture;
   std::string partial;  // the line being written
   bool mirror = false;
+  bool mirrordefault = false;  // KESTREL_SERIAL
   uint64_t nextid = 1;
   std::map<uint64_t, std::function<void(const std::string&)>> observers;
   std::mutex observerlock;  // held while observers run, so removal waits for a running one
   serialstate() {
     const char* e = std::getenv("KESTREL_SERIAL");
-    mirror = e && *e && std::strcmp(e, "0") != 0;
+    mirror = mirrordefault = e && *e && std::strcmp(e, "0") != 0;
   }
 };
 
@@ -111,6 +113,10 @@ void removeserialobserver(uint64_t id) {
 
 void serial_shutdown() {
   clearserial();
+  {
+    std::lock_guard<std::mutex> g(serial().lock);
+    serial().mirror = serial().mirrordefault;
+  }
   std::lock_guard<std::mutex> g(serial().observerlock);
   serial().observers.clear();
 }
@@ -126,43 +132,32 @@ void KPutChar(LONG character) {
   platform::write(&c, 1);
 }
 
-// The system formatter's integer conversions take 32-bit values ("%ld" is a LONG), which C
-// varargs pass as int: the length letter is dropped before the C formatter sees the format,
-// and %n is never passed on.
+// kprintf reads C varargs into the formatter's argument slots: a pointer for %s, a 32-bit
+// LONG/ULONG (passed as int) for every other conversion that takes an argument.
 void kprintf(CONST_STRPTR format, ...) {
   if (!format) return;
-  std::string fmt;
-  for (const char* p = format; *p; p++) {
-    fmt.push_back(*p);
-    if (*p != '%') continue;
-    p++;
-    while (*p && std::strchr("-+ #0123456789.", *p)) fmt.push_back(*p++);
-    while (*p == 'l' || *p == 'h') p++;
-    if (!*p) break;
-    if (*p == 'n') {
-      fmt.pop_back();
-      continue;
-    }
-    fmt.push_back(*p);
-  }
-  char small[512];
+  std::vector<IPTR> slots;
   va_list ap;
   va_start(ap, format);
-  va_list copy;
-  va_copy(copy, ap);
-  int n = std::vsnprintf(small, sizeof small, fmt.c_str(), ap);
+  for (const char* p = format; *p; p++) {
+    if (*p != '%') continue;
+    p++;
+    while (*p && std::strchr("-0123456789.", *p)) p++;
+    if (*p == 'l') p++;
+    if (!*p) break;
+    if (*p == 's')
+      slots.push_back(reinterpret_cast<IPTR>(va_arg(ap, const char*)));
+    else if (std::strchr("duxXc", *p))
+      slots.push_back(IPTR(ULONG(va_arg(ap, int))));
+  }
   va_end(ap);
-  if (n < 0) {
-    va_end(copy);
-    return;
-  }
-  if (size_t(n) < sizeof small) {
-    va_end(copy);
-    platform::write(small, size_t(n));
-    return;
-  }
-  std::string big(size_t(n) + 1, '\0');
-  std::vsnprintf(big.data(), big.size(), fmt.c_str(), copy);
-  va_end(copy);
-  platform::write(big.data(), size_t(n));
+  slots.push_back(0);
+  std::string text = platform::formattext(format, slots.data());
+  platform::write(text.data(), text.size());
+}
+
+void KPrintFArgs(CONST_STRPTR format, const IPTR* args) {
+  if (!format) return;
+  std::string text = platform::formattext(format, args);
+  platform::write(text.data(), text.size());
 }

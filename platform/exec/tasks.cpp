@@ -84,6 +84,7 @@ threadtask::~threadtask() {
 
 std::shared_ptr<taskstate> maketask(bool process) {
   auto ts = std::make_shared<taskstate>();
+  ts->self = ts;
   ts->process = process;
   Task* t;
   if (process) {
@@ -175,9 +176,7 @@ bool blocktask_locked(std::unique_lock<std::mutex>& lk, taskstate* ts, uint64_t 
   recount_locked(ts);
   uint64_t ev = 0;
   if (deadline != UINT64_MAX) {
-    std::weak_ptr<taskstate> weak;
-    for (auto& s : registry().all)
-      if (s.get() == ts) weak = s;
+    std::weak_ptr<taskstate> weak = ts->self;
     ev = schedule_locked(deadline, [weak, serial] {
       if (auto s = weak.lock()) {
         std::lock_guard<std::mutex> g(kernel().schedlock);
@@ -196,16 +195,28 @@ bool blocktask_locked(std::unique_lock<std::mutex>& lk, taskstate* ts, uint64_t 
 // ---- idle scopes: host blocking calls that count as waiting.
 void enteridle() {
   taskstate* ts = currentstate();
+  int held = 0;
+  {
+    std::lock_guard<std::mutex> g(kernel().schedlock);
+    if (ts->idledepth++ > 0) return;
+    recount_locked(ts);
+  }
+  held = forbidrelease();  // like a Wait, an idle scope gives Forbid up
   std::lock_guard<std::mutex> g(kernel().schedlock);
-  ts->idledepth++;
-  recount_locked(ts);
+  ts->idleforbid = held;
 }
 
 void leaveidle() {
   taskstate* ts = currentstate();
-  std::lock_guard<std::mutex> g(kernel().schedlock);
-  if (ts->idledepth > 0) ts->idledepth--;
-  recount_locked(ts);
+  int held = 0;
+  {
+    std::lock_guard<std::mutex> g(kernel().schedlock);
+    if (ts->idledepth == 0 || --ts->idledepth > 0) return;
+    recount_locked(ts);
+    held = ts->idleforbid;
+    ts->idleforbid = 0;
+  }
+  forbidreacquire(held);
 }
 
 void clockhold() {

@@ -177,7 +177,9 @@ void advance(uint64_t microseconds) {
   clockstate& c = clk();
   if (c.mode == clockmode::real) return;
   uint64_t target = microseconds > UINT64_MAX - c.offset ? UINT64_MAX : c.offset + microseconds;
-  while (fireone(lk, target)) {
+  for (;;) {
+    kernel().tickercv.wait(lk, [&] { return !c.firing; });  // one event at a time, in time order
+    if (!fireone(lk, target)) break;
   }
   if (c.offset < target) c.offset = target;
   kernel().tickercv.notify_all();

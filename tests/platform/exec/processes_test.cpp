@@ -145,15 +145,38 @@ TEST_F(processes, SerialOutputIsCapturedAndObserved) {
   EXPECT_EQ(lines.size(), 3u);
   KPutStr("line\n");
   platform::removeserialobserver(id);
+  const IPTR args[] = {IPTR("Corvid.1")};
+  KPrintFArgs("D: Marlin: Could not quit \"%s\"\n", args);
   KPutStr("unobserved\n");
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0], "CORVID: User Aborted!");
   EXPECT_EQ(lines[1], "WARNING ODD NODES!!!!!! -> -5 ");
-  EXPECT_EQ(lines[2], "0000beef|   42|7   |x|%|4000000000");
+  EXPECT_EQ(lines[2], "0000BEEF|   42|7   |x|%|4000000000");
   EXPECT_EQ(lines[3], "partial line");
   EXPECT_EQ(seriallines().back(), "unobserved");
+  EXPECT_NE(serial().find("D: Marlin: Could not quit \"Corvid.1\"\n"), std::string::npos);
   clearserial();
   EXPECT_EQ(serial(), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(processes, SpawnFromTheFixture) {
+  Task* me = FindTask(nullptr);
+  int got = 0;
+  Process* p = spawn("helper", [&] {
+    Wait(SIGBREAKF_CTRL_D);
+    got = 5;
+    Signal(me, SIGBREAKF_CTRL_E);
+    return LONG(9);
+  });
+  ASSERT_NE(p, nullptr);
+  Signal(&p->pr_Task, SIGBREAKF_CTRL_D);
+  Wait(SIGBREAKF_CTRL_E);
+  EXPECT_EQ(platform::waitprocess(p), 9);
+  EXPECT_EQ(got, 5);
 }
 
 }  // namespace

@@ -129,6 +129,11 @@ TEST_F(loader, NamesAreCaseInsensitiveInTheDrawer) {
   // The file is found whatever the case of the drawer; its resident names the library.
   Library* a = OpenLibrary("other/test.library", 1);
   ASSERT_NE(a, nullptr);
+  // Another spelling of a loaded library's file is the same library, not a second copy.
+  Library* b = OpenLibrary("TEST.LIBRARY", 1);
+  EXPECT_EQ(b, a);
+  EXPECT_EQ(query(b, 1), 1u);
+  CloseLibrary(b);
   CloseLibrary(a);
 }
 
@@ -169,6 +174,70 @@ TEST_F(loader, ExecReportsVersion50OrLater) {
   EXPECT_EQ(exec, &SysBase->LibNode);
   EXPECT_GE(SysBase->LibNode.lib_Version, 50);
   CloseLibrary(exec);
+}
+
+}  // namespace
+
+namespace {
+
+struct fontbase {
+  Library lib;
+  int extra;
+};
+
+const bool fontregistered = [] {
+  platform::addbuiltinlibrary("diskfont.library", 50, 3, sizeof(fontbase),
+                              [](Library* base) { reinterpret_cast<fontbase*>(base)->extra = 99; });
+  return true;
+}();
+
+class builtins : public platformtest {};
+
+TEST_F(builtins, OpenByVersionAndShareOneBase) {
+  struct ask {
+    ULONG version;
+    bool opens;
+  };
+  const ask cases[] = {{0, true}, {37, true}, {50, true}, {51, false}};
+  for (const ask& c : cases) {
+    Library* lib = OpenLibrary("diskfont.library", c.version);
+    EXPECT_EQ(lib != nullptr, c.opens) << c.version;
+    if (!lib) continue;
+    EXPECT_EQ(lib->lib_Revision, 3);
+    EXPECT_EQ(reinterpret_cast<fontbase*>(lib)->extra, 99);
+    EXPECT_EQ(lib->lib_OpenCnt, 1);
+    CloseLibrary(lib);
+  }
+  Library* a = OpenLibrary("diskfont.library", 37);
+  Library* b = OpenLibrary("diskfont.library", 37);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(a->lib_OpenCnt, 2);
+  EXPECT_EQ(RemLibrary(a), 0u);  // open: only marked
+  EXPECT_NE(a->lib_Flags & LIBF_DELEXP, 0);
+  CloseLibrary(a);
+  CloseLibrary(b);  // the last close frees it; the next open makes a fresh base
+  Library* c = OpenLibrary("diskfont.library", 37);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->lib_Flags & LIBF_DELEXP, 0);
+  CloseLibrary(c);
+}
+
+class nodiskfont : public platformtest {
+  platform::bootoptions options() override {
+    auto o = platformtest::options();
+    o.absent = {"diskfont.library"};
+    return o;
+  }
+};
+
+TEST_F(nodiskfont, AbsentForThisBootOnly) {
+  EXPECT_EQ(OpenLibrary("diskfont.library", 37), nullptr);
+  EXPECT_TRUE(platform::isabsent("diskfont.library"));
+  platform::shutdown();
+  ASSERT_TRUE(platform::boot(platformtest::options()));
+  Library* lib = OpenLibrary("diskfont.library", 37);
+  EXPECT_NE(lib, nullptr);
+  CloseLibrary(lib);
 }
 
 }  // namespace

@@ -119,6 +119,11 @@ TEST_F(timer, ZeroIntervalCompletesAtOnceAndOneMicrosecondWaitsForTheClock) {
   tr.tr_time.tv_micro = 1;
   EXPECT_EQ(DoIO(&tr.tr_node), 0);
   EXPECT_EQ(platform::now(), t0 + 1);
+  tr.tr_node.io_Message.mn_ReplyPort = nullptr;  // DoIO lends itself a port
+  tr.tr_time.tv_micro = 500;
+  EXPECT_EQ(DoIO(&tr.tr_node), 0);
+  EXPECT_EQ(platform::now(), t0 + 501);
+  EXPECT_EQ(tr.tr_node.io_Message.mn_ReplyPort, nullptr);
   CloseDevice(&tr.tr_node);
   DeleteMsgPort(port);
 }
@@ -151,6 +156,25 @@ TEST_F(timer, SixtySecondCountdownJumpsWhenAllWait) {
   EXPECT_EQ(platform::waitprocess(p), 0);
   EXPECT_EQ(ticks, 1500);
   EXPECT_EQ(platform::now() - t0, 60000000u);
+}
+
+TEST_F(timer, NoJumpWhileATaskRuns) {
+  onetimer t;
+  ASSERT_TRUE(t.open());
+  t.start(1, 0);
+  Task* me = FindTask(nullptr);
+  volatile unsigned sink = 0;
+  Process* busy = spawn("busy", [&] {
+    for (unsigned i = 0; i < 3000000; i++) sink = sink + i;  // runs while the test's task waits
+    Signal(me, SIGBREAKF_CTRL_E);
+    return LONG(0);
+  });
+  ASSERT_NE(busy, nullptr);
+  uint64_t t0 = platform::now();
+  EXPECT_EQ(Wait(t.mask() | SIGBREAKF_CTRL_E), ULONG(SIGBREAKF_CTRL_E)) << "the clock jumped past a running task";
+  EXPECT_EQ(platform::now(), t0);
+  platform::waitprocess(busy);
+  t.close();
 }
 
 TEST_F(timer, TimedWaitsFromManyTasksWakeInOrder) {
