@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/exec/faults.h"
+#include "platform/exec/exec.h"
 
 namespace {
 
@@ -325,3 +326,8 @@ BOOL InsertObject(ObjectList* list, Object* obj, Object* pred) {
 ObjectList* ObjectListOf(Object* obj) { return isobject(obj) ? header(obj)->o_List : nullptr; }
 
 ULONG platform::boopsiobjectcount() { return liveobjects.load(); }
+
+// OpenLibrary("intuition.library") finds the library whose object system this is.
+namespace {
+const bool registered = (platform::addbuiltinlibrary("intuition.library", 50, 0), true);
+}  // namespace

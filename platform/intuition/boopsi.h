@@ -9,8 +9,9 @@
 //
 // Dispatchers: a class's cl_Dispatcher is a Hook called as h_Entry(&cl->cl_Dispatcher, obj, msg).
 // The usual way is a typed DISPATCHER given to MakeClass (or SetClassDispatcher), which is called
-// as (cl, obj, msg). A hand-set h_Entry may find its class as reinterpret_cast<IClass*>(hook), since
-// the hook is the class's first member. A class without a dispatcher passes everything on.
+// as (cl, obj, msg) (it is kept in cl_Dispatcher.h_SubEntry, which such a class must leave alone).
+// A hand-set h_Entry may find its class as reinterpret_cast<IClass*>(hook), since the hook is the
+// class's first member. A class without a dispatcher passes everything on.
 //
 // The instance data of a class made directly below rootclass starts at offset 0, so a system
 // structure allocated as such an object (its OM_NEW constructing the struct in INST_DATA) is at

@@ -3,7 +3,8 @@
 // Built-in classes are found by name ("Notify.mui", "Family.mui", ... as they are added); they are
 // made on first use, shared by every task, and live until the process ends. Custom classes are made
 // on a built-in class (by name) or on another custom class (by pointer) and are plain BOOPSI
-// classes: their objects are made with NewObjectA(mcc->mcc_Class, NULL, tags) or MUI_NewObjectA.
+// classes without a public name: their objects are made with NewObjectA(mcc->mcc_Class, NULL, tags)
+// (MUI_NewObjectA takes the name of a built-in class).
 //
 // Failure behaviour: unknown class names, NULL arguments and allocation failures give NULL/FALSE.
 // MUI_DeleteCustomClass refuses (FALSE, the class stays usable) while objects or subclasses of the

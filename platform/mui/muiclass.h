@@ -5,6 +5,13 @@
 // It is made on first use (MUI_GetClass), below its superclass (made first when needed), and added
 // to the public BOOPSI classes under its name. External classes ("NumericString.mcc") register the
 // same way. Registration order does not matter; a second class of the same name is ignored.
+//
+// The anatomy every class follows: OM_NEW calls the superclass first and then constructs its
+// instance data (placement new: the memory arrives cleared, not constructed) and reads its tags;
+// OM_DISPOSE destroys its data and then passes on; OM_SET walks every tag with NextTagItem and then
+// hands the set to the superclass, dropping (DoSuperSetWithout) the unchanged values of its
+// change-only attributes so that they notify nothing; OM_GET answers its own attributes and passes
+// the rest on; every other method goes to the superclass.
 #pragma once
 
 #include <vector>

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/exec/faults.h"
+#include "platform/exec/exec.h"
 #include "platform/mui/muiclass.h"
 
 namespace platform::mui {
@@ -110,3 +111,9 @@ Object* MUI_NewObjectA(ClassID classname, TagItem* tags) {
 }
 
 void MUI_DisposeObject(Object* obj) { DisposeObject(obj); }
+
+// OpenLibrary("muimaster.library") finds us with our version (openers copy it).
+namespace {
+const bool registered =
+    (platform::addbuiltinlibrary("muimaster.library", MUIMASTER_VERSION, MUIMASTER_REVISION), true);
+}  // namespace

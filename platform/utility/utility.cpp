@@ -4,6 +4,7 @@
 #include <new>
 
 #include "platform/exec/faults.h"
+#include "platform/exec/exec.h"
 
 // ---- tags --------------------------------------------------------------------------------------
 
@@ -230,3 +231,8 @@ QUAD CheckDate(const ClockData* cd) {
 }
 
 QUAD Date2Amiga(const ClockData* cd) { return CheckDate(cd); }
+
+// OpenLibrary("utility.library") finds us; the calls are plain globals.
+namespace {
+const bool registered = (platform::addbuiltinlibrary("utility.library", 50, 0), true);
+}  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/mui/children.h"
 #include "platform/mui/muiclass.h"
 #include "platform/mui/muidriver.h"
 
@@ -218,4 +219,41 @@ TEST_F(Family, APositionGridKeepsExactlyOneCellSelected) {
   }
   EXPECT_EQ(state(), "000000003:8");
   MUI_DisposeObject(g);
+}
+
+namespace {
+// A class that is no Family but owns children, as groups do.
+constexpr ULONG HOLDER_CHILD = TAG_USER | 0x7803;
+IPTR holderdispatch(IClass* cl, Object* obj, Msg msg) {
+  if (msg->MethodID == OM_NEW) {
+    Object* o = reinterpret_cast<Object*>(DoSuperMethodA(cl, obj, msg));
+    if (o) initchildren(INST_DATA<childlist>(cl, o), o, reinterpret_cast<opSet*>(msg)->ops_AttrList, HOLDER_CHILD);
+    return IPTR(o);
+  }
+  IPTR r = 0;
+  if (childmethod(INST_DATA<childlist>(cl, obj), cl, obj, msg, &r)) return r;
+  return DoSuperMethodA(cl, obj, msg);
+}
+}  // namespace
+
+TEST_F(Family, OtherOwnersShareTheFamilyRules) {
+  MUI_CustomClass* holder = MUI_CreateCustomClass(nullptr, MUIC_Notify, nullptr, sizeof(childlist), holderdispatch);
+  ASSERT_NE(holder, nullptr);
+  Object* a = newcell(1);
+  Object* b = newcell(1);
+  Object* menu = MUI_NewObject(MUIC_Family, MUIA_Family_Child, b, TAG_DONE);
+  Object* h = NewObject(holder->mcc_Class, nullptr, HOLDER_CHILD, a, HOLDER_CHILD, nullptr, HOLDER_CHILD, menu,
+                        TAG_DONE);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(kids(h), (std::vector<Object*>{a, menu}));
+  EXPECT_EQ(_parent(b), menu);
+  EXPECT_EQ(_parent(menu), h);
+  DoMethod(h, MUIM_SetUData, 1, CELL_SELECTED, TRUE);
+  EXPECT_EQ(get(a, CELL_SELECTED), 1u);
+  EXPECT_EQ(get(b, CELL_SELECTED), 1u);
+  EXPECT_EQ(findudata(h, 1), a);
+  ULONG alive = platform::boopsiobjectcount();
+  MUI_DisposeObject(h);
+  EXPECT_EQ(platform::boopsiobjectcount(), alive - 4);
+  EXPECT_TRUE(MUI_DeleteCustomClass(holder));
 }
