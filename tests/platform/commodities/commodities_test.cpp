@@ -36,7 +36,9 @@ TEST(parseix, GrabDefaultsMatchExactly) {
     EXPECT_FALSE(matches(r.desc, RAWKEY_PRTSCR + 1, r.qual)) << r.desc << ": another key";
     // Only the one combination of the table fires.
     for (const row& other : rows) {
-      if (other.qual != r.qual) EXPECT_FALSE(matches(r.desc, RAWKEY_PRTSCR, other.qual)) << r.desc << " vs " << other.desc;
+      if (other.qual != r.qual) {
+        EXPECT_FALSE(matches(r.desc, RAWKEY_PRTSCR, other.qual)) << r.desc << " vs " << other.desc;
+      }
     }
   }
   EXPECT_FALSE(matches("CTRL PRTSCR", RAWKEY_PRTSCR, 0));
