@@ -557,7 +557,8 @@ IntuitionBase* intuitionbase() {
     guard g(st().lock);
     if (st().base) return st().base;
   }
-  OpenLibrary("intuition.library", 0);  // the platform's own open; the base lives until shutdown
+  // A built-in library's base lives from its first open until shutdown.
+  if (Library* l = OpenLibrary("intuition.library", 0)) CloseLibrary(l);
   guard g(st().lock);
   return st().base;
 }
