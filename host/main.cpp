@@ -91,6 +91,9 @@ int main(int argc, char** argv) {
   std::printf("Kestrel desktop: platform booted (system root %s)\n", platform::rootpath().c_str());
 
   int rc = 0;
+  if (platform::makeskindrawer("SYS:Skins/Default", screen.shadowsize, screen.shadowsize, screen.shadowsize,
+                               screen.shadowsize))
+    screen.skindrawer = "SYS:Skins/Default";
   host::desktop d;
   if (!host::opendesktop(screen, d)) {
     std::fprintf(stderr, "Kestrel: the desktop screen did not open\n");

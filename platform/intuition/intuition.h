@@ -480,6 +480,13 @@ std::vector<ULONG> screenpixels(Screen* s, LONG x, LONG y, LONG w, LONG h);
 // screen's picture may have changed; the host redraws from its own thread.
 void setdisplaychanged(std::function<void(Screen*)> fn);
 
+// Writes a skin drawer at a system path: "SkinConfig" with "FILEEXTENSION <extension>" (CRLF line
+// ends when asked) and the images WindowShadow{TL,TM,TR,BL,BM,BR,LT,LM,LB,RT,RM,RB}<extension>, PNG
+// pictures whose height (top, bottom) or width (left, right) is that side's shadow size, with the
+// alpha of the shadow the composer draws. A side of size 0 gets no images. FALSE on failure.
+bool makeskindrawer(const char* syspath, LONG top, LONG left, LONG right, LONG bottom, const char* extension = ".png",
+                    bool crlf = false);
+
 void resetintuition();  // at shutdown: closes what is left and frees the quarantine
 
 }  // namespace platform

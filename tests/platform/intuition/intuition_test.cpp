@@ -1,6 +1,8 @@
 // Screens and windows: the displayed picture, hit tests, input routing, grabs, requesters.
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/cybergraphics/cybergraphics.h"
 #include "platform/intuition/intuition.h"
@@ -388,6 +390,78 @@ TEST_F(intuitiontest, DefaultPublicScreenAndScreenshot) {
   UnlockPubScreen(nullptr, s);
   UnlockPubScreen(nullptr, s);
   EXPECT_TRUE(CloseScreen(s));
+}
+
+}  // namespace
+
+namespace {
+
+class skintest : public intuitiontest {
+ protected:
+  static std::pair<uint32_t, uint32_t> pngsize(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    unsigned char h[24] = {};
+    f.read(reinterpret_cast<char*>(h), 24);
+    auto be = [&](int o) { return uint32_t(h[o]) << 24 | uint32_t(h[o + 1]) << 16 | uint32_t(h[o + 2]) << 8 | h[o + 3]; };
+    return {be(16), be(20)};
+  }
+};
+
+TEST_F(skintest, SkinDrawerHasConfigAndShadowImagesOfTheSideSizes) {
+  ASSERT_TRUE(platform::makeskindrawer("SYS:Skins/Test", 3, 4, 5, 6));
+  std::string dir = hostpath("SYS:Skins/Test");
+  std::ifstream cfg(dir + "/SkinConfig");
+  std::string all((std::istreambuf_iterator<char>(cfg)), std::istreambuf_iterator<char>());
+  EXPECT_NE(all.find("FILEEXTENSION .png\n"), std::string::npos);
+  struct piece {
+    const char* name;
+    uint32_t w, h;
+  };
+  const piece pieces[] = {{"TL", 16, 3}, {"TM", 16, 3}, {"BR", 16, 6}, {"LM", 4, 16}, {"RB", 5, 16}};
+  for (const piece& p : pieces) {
+    auto [w, h] = pngsize(dir + "/WindowShadow" + p.name + ".png");
+    EXPECT_EQ(w, p.w) << p.name;
+    EXPECT_EQ(h, p.h) << p.name;
+  }
+  ASSERT_TRUE(platform::makeskindrawer("SYS:Skins/Dos", 2, 2, 2, 2, ".png", true));
+  std::ifstream dos(hostpath("SYS:Skins/Dos") + "/SkinConfig", std::ios::binary);
+  std::string d((std::istreambuf_iterator<char>(dos)), std::istreambuf_iterator<char>());
+  EXPECT_NE(d.find("FILEEXTENSION .png\r\n"), std::string::npos);
+
+  Screen* s = OpenScreenTags(nullptr, SA_Width, 40, SA_Height, 40, SA_Compositing, TRUE, SA_SkinDrawer,
+                             "SYS:Skins/Test", SA_ShadowSize, 4, TAG_DONE);
+  ASSERT_NE(s, nullptr);
+  IPTR v = 0;
+  EXPECT_TRUE(GetAttr(SA_SkinPresent, s, &v));
+  EXPECT_NE(v, 0u);
+  EXPECT_TRUE(GetAttr(SA_SkinDrawer, s, &v));
+  EXPECT_STREQ(reinterpret_cast<const char*>(v), "SYS:Skins/Test");
+  // an ordinary window takes the screen's shadow; a borderless one none
+  Window* w = OpenWindowTags(nullptr, WA_CustomScreen, s, WA_Left, 10, WA_Top, 10, WA_Width, 10, WA_Height, 10,
+                             TAG_DONE);
+  Window* b = OpenWindowTags(nullptr, WA_CustomScreen, s, WA_Left, 0, WA_Top, 0, WA_Width, 4, WA_Height, 4,
+                             WA_Borderless, TRUE, TAG_DONE);
+  GetAttr(WA_ShadowRight, w, &v);
+  EXPECT_EQ(v, 4u);
+  GetAttr(WA_ShadowRight, b, &v);
+  EXPECT_EQ(v, 0u);
+  // Rendering only the window onto cleared memory keeps the shadow translucent.
+  BitMap* out = AllocBitMap(40, 40, 32, BMF_CLEAR, nullptr);
+  Layer* only[] = {w->WLayer, nullptr};
+  Rectangle src{0, 0, 39, 39};
+  ASSERT_TRUE(ComposeLayers(&s->LayerInfo, LCTAG_DestBitMap, out, LCTAG_SourceRect, &src, LCTAG_Include, only,
+                            TAG_DONE));
+  RastPort rp;
+  InitRastPort(&rp);
+  rp.BitMap = out;
+  ULONG shadow = ReadRGBPixel(&rp, 20, 15);  // just right of the window
+  EXPECT_GT(shadow >> 24, 0u);
+  EXPECT_LT(shadow >> 24, 255u);
+  EXPECT_EQ(ReadRGBPixel(&rp, 1, 1), 0u);  // the borderless window was not included
+  FreeBitMap(out);
+  CloseWindow(b);
+  CloseWindow(w);
+  CloseScreen(s);
 }
 
 }  // namespace
