@@ -118,6 +118,7 @@ bool runliveview(desktop& d, double seconds, const std::string& windowshot) {
   bool run = true;
   SDL_Texture* tex = nullptr;
   LONG texw = 0, texh = 0;
+  auto lasttick = start;
   while (run) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -148,6 +149,11 @@ bool runliveview(desktop& d, double seconds, const std::string& windowshot) {
       }
     }
     servedesktop(d);
+    auto nowt = std::chrono::steady_clock::now();
+    if (nowt - lasttick >= std::chrono::milliseconds(100)) {
+      platform::intuitick();
+      lasttick = nowt;
+    }
     Screen* front = platform::intuitionbase() ? platform::intuitionbase()->FirstScreen : nullptr;
     if (!front) break;
     LONG fw = front->Width, fh = front->Height;

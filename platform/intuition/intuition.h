@@ -185,12 +185,11 @@ struct Screen {
 
 Screen* OpenScreen(const NewScreen* ns);
 Screen* OpenScreenTagList(const NewScreen* ns, const TagItem* tags);
-namespace platform { Screen* openscreentags(const IPTR* pairs); }
+namespace platform { Screen* openscreentags(const NewScreen* ns, const IPTR* pairs); }
 template <typename... A>
 Screen* OpenScreenTags(const NewScreen* ns, A... args) {
-  (void)ns;
   const IPTR pairs[] = {platform::boopsidetail::word(args)..., 0, 0};
-  return ns ? nullptr : platform::openscreentags(pairs);
+  return platform::openscreentags(ns, pairs);
 }
 // FALSE while windows are open or public locks are held.
 BOOL CloseScreen(Screen* s);
@@ -336,11 +335,11 @@ struct Window {
 
 Window* OpenWindow(const NewWindow* nw);
 Window* OpenWindowTagList(const NewWindow* nw, const TagItem* tags);
-namespace platform { Window* openwindowtags(const IPTR* pairs); }
+namespace platform { Window* openwindowtags(const NewWindow* nw, const IPTR* pairs); }
 template <typename... A>
 Window* OpenWindowTags(const NewWindow* nw, A... args) {
   const IPTR pairs[] = {platform::boopsidetail::word(args)..., 0, 0};
-  return nw ? nullptr : platform::openwindowtags(pairs);
+  return platform::openwindowtags(nw, pairs);
 }
 void CloseWindow(Window* w);  // frees unreplied messages; the UserPort goes with it
 
