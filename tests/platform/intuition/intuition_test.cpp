@@ -343,6 +343,28 @@ TEST_F(intuitiontest, MoveAndSizeTakeEffectAtOnce) {
   CloseScreen(s);
 }
 
+TEST_F(intuitiontest, TitleBarDragsAndTheCloseBoxAsksToClose) {
+  Screen* s = screen(true, 200, 150);
+  Window* w = OpenWindowTags(nullptr, WA_CustomScreen, s, WA_Left, 20, WA_Top, 20, WA_Width, 80, WA_Height, 60,
+                             WA_Title, "Drag me", WA_DragBar, TRUE, WA_CloseGadget, TRUE, WA_IDCMP,
+                             IDCMP_CLOSEWINDOW | IDCMP_MOUSEBUTTONS, TAG_DONE);
+  ASSERT_NE(w, nullptr);
+  ASSERT_GT(w->BorderTop, 6);
+  platform::movepointer(60, 22);  // in the bar, right of the close box
+  platform::pressbutton(IECODE_LBUTTON);
+  platform::movepointer(90, 52);
+  platform::releasebutton(IECODE_LBUTTON);
+  EXPECT_EQ(w->LeftEdge, 50);
+  EXPECT_EQ(w->TopEdge, 50);
+  EXPECT_TRUE(drain(w).empty());  // the drag itself is not the program's
+  platform::click(w->LeftEdge + 6, w->TopEdge + 5);
+  auto m = drain(w);
+  ASSERT_FALSE(m.empty());
+  EXPECT_EQ(m[0].Class, IDCMP_CLOSEWINDOW);
+  CloseWindow(w);
+  CloseScreen(s);
+}
+
 TEST_F(intuitiontest, ScriptedRequesterAndBeeps) {
   EasyStruct es{sizeof(EasyStruct), 0, "Kestrel.sbar", "Hotkey \"%s\" is bad", "OK"};
   IPTR args[] = {IPTR("ctrl zz")};
