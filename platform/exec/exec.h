@@ -342,7 +342,8 @@ SignalSemaphore* FindSemaphore(CONST_STRPTR name);
 //   [LIBV_USER...] the library's own functions, first argument the base
 // Open may hand out a base other than the one on the library list (a per-task opener base with
 // its own vectors); CloseLibrary and later calls go through the base the caller holds. exec
-// calls Open, Close and Expunge under Forbid. A library removes itself from the list in its
+// calls Open, Close and Expunge under Forbid; an exception out of a vector or an initialiser is
+// caught there (the open fails, a close or expunge returns nothing). A library removes itself from the list in its
 // Expunge (Remove(&base->lib_Node)); a returned seglist makes the loader unload the file.
 
 using LIBFUNC = void (*)();
