@@ -70,6 +70,7 @@ TEST_F(intuitiontest, ScreensListFrontToBackAndCloseOnlyWhenEmpty) {
 }
 
 TEST_F(intuitiontest, WindowsGoToTheHeadOfTheListAndPointBackFromTheirLayer) {
+  ULONG objects = platform::boopsiobjectcount();
   Screen* s = screen(true);
   Window* a = box(s, 0, 0, 10, 10, 0xFFFF0000);
   Window* b = box(s, 5, 5, 10, 10, 0xFF00FF00);
@@ -82,6 +83,9 @@ TEST_F(intuitiontest, WindowsGoToTheHeadOfTheListAndPointBackFromTheirLayer) {
   CloseWindow(a);
   CloseWindow(b);
   CloseScreen(s);
+  // closed objects are kept, not leaked
+  EXPECT_EQ(platform::boopsiobjectcount() - platform::quarantinedobjects(), objects);
+  EXPECT_EQ(platform::quarantinedobjects(), 3u);
 }
 
 // The displayed picture: background 0xFF000080, a red window at (4,4) 8x8, over it a green one at
