@@ -391,6 +391,18 @@ TEST_F(intuitiontest, ScriptedRequesterAndBeeps) {
   CloseScreen(b);
 }
 
+TEST_F(intuitiontest, CurrentTimeFollowsThePlatformClockAndDoubleClickItsInterval) {
+  ULONG s1, m1, s2, m2;
+  CurrentTime(&s1, &m1);
+  platform::waitfor(400000, 0);
+  CurrentTime(&s2, &m2);
+  EXPECT_EQ((int64_t(s2) - s1) * 1000000 + (int64_t(m2) - m1), 400000);
+  EXPECT_TRUE(DoubleClick(s1, m1, s2, m2));
+  EXPECT_FALSE(DoubleClick(s2, m2, s1, m1));  // backwards
+  platform::setdoubleclickinterval(300000);
+  EXPECT_FALSE(DoubleClick(s1, m1, s2, m2));
+}
+
 TEST_F(intuitiontest, DefaultPublicScreenAndScreenshot) {
   platform::screenoptions o;
   o.width = 80;
