@@ -1,0 +1,131 @@
+// layers.library: layers in depth order on a LayerInfo, their locks, hit tests, clip regions, and the
+// composited render that builds a screen picture from window layers.
+//
+// Two kinds of layer:
+//   - a plain layer draws into the shared bitmap at its bounds and clips every draw, pixel-array read
+//     and write to bounds ∩ bitmap ∩ its clip region. Plain layers do not clip each other (the platform
+//     gives windows buffers of their own instead); their only use is clipping.
+//   - a super layer (CreateUpfrontLayer with a super bitmap) draws into that buffer, its own ARGB
+//     picture with alpha; rastport (0,0) is the buffer's (0,0), and the clip is the buffer ∩ the layer
+//     size ∩ its clip region. A window is a super layer: its pixels are composed over the shared bitmap
+//     (the screen background) when the screen is read or rendered, in depth order, front to back from
+//     top_layer. On a LayerInfo that composites, each layer counts with its opacity (top byte of
+//     `opacity`), its per-pixel alpha and its shadow; otherwise window pixels are opaque and shadowless.
+// A bitmap whose `display` points to a LayerInfo reads as the composed picture everywhere (ReadPixelArray,
+// ReadRGBPixel, BltBitMap from it, ...), never including a pointer sprite.
+// Order: topmost layers (ours, for auxiliary windows) stay above all others; backdrop layers below.
+// Locks are recursive; pixel access of every primitive is guarded by the LayerInfo's own data lock, so
+// drawing and composing from several tasks is safe. Failure: NULL (allocation, faultpoint "CreateLayer").
+#pragma once
+
+#include <mutex>
+
+#include "platform/exec/types.h"
+#include "platform/graphics/graphics.h"
+
+constexpr ULONG LAYERSIMPLE = 0x01;
+constexpr ULONG LAYERSMART = 0x02;
+constexpr ULONG LAYERSUPER = 0x04;
+constexpr ULONG LAYERBACKDROP = 0x40;
+constexpr ULONG LAYERTOPMOST = 0x10000;  // ours: stays in front of every other layer
+
+struct Layer {
+  Layer* front = nullptr;
+  Layer* back = nullptr;
+  RastPort* rp = nullptr;
+  Rectangle bounds{};  // in LayerInfo (screen) coordinates, inclusive
+  ULONG Flags = 0;
+  BitMap* SuperBitMap = nullptr;  // the layer's own picture, or NULL
+  Region* ClipRegion = nullptr;   // relative to the layer's top-left
+  APTR Window = nullptr;          // back pointer for intuition
+  struct Layer_Info* LayerInfo = nullptr;
+  // ours
+  ULONG opacity = 0xFFFFFFFF;     // top byte is the level
+  LONG shadow[4] = {0, 0, 0, 0};  // shadow size on top, left, right, bottom
+  BOOL hittransparent = FALSE;    // left out of WhichLayer
+  BOOL hidden = FALSE;            // neither shown nor hit
+  std::recursive_mutex lock;
+  RastPort ownrp;
+};
+
+struct Layer_Info {
+  Layer* top_layer = nullptr;
+  BOOL composite = FALSE;  // ours: opacity, alpha and shadows count
+  BitMap* bitmap = nullptr;  // ours: the screen bitmap under the layers (platform::attachdisplay)
+  std::recursive_mutex lock;      // LockLayerInfo
+  std::recursive_mutex datalock;  // ours: held by each primitive while it touches pixels
+  BOOL allocated = FALSE;
+};
+
+LayerInfo* NewLayerInfo();
+void DisposeLayerInfo(LayerInfo* li);  // deletes remaining layers; only for NewLayerInfo's
+void InitLayers(LayerInfo* li);        // an embedded LayerInfo (a screen's) back to empty
+void LockLayerInfo(LayerInfo* li);
+void UnlockLayerInfo(LayerInfo* li);
+void LockLayer(LONG dummy, Layer* l);
+void UnlockLayer(Layer* l);
+void LockLayers(LayerInfo* li);
+void UnlockLayers(LayerInfo* li);
+
+// x0..y1 inclusive; a box with x1 < x0 or y1 < y0 fails. superbm: the layer's own picture (LAYERSUPER).
+Layer* CreateUpfrontLayer(LayerInfo* li, BitMap* bm, LONG x0, LONG y0, LONG x1, LONG y1, ULONG flags,
+                          BitMap* superbm);
+Layer* CreateBehindLayer(LayerInfo* li, BitMap* bm, LONG x0, LONG y0, LONG x1, LONG y1, ULONG flags,
+                         BitMap* superbm);
+LONG DeleteLayer(LONG dummy, Layer* l);  // TRUE; NULL: FALSE. The super bitmap stays the caller's.
+LONG MoveLayer(LONG dummy, Layer* l, LONG dx, LONG dy);
+LONG SizeLayer(LONG dummy, Layer* l, LONG dx, LONG dy);  // fails when the size would drop below 1
+LONG MoveSizeLayer(Layer* l, LONG dx, LONG dy, LONG dw, LONG dh);
+LONG UpfrontLayer(LONG dummy, Layer* l);
+LONG BehindLayer(LONG dummy, Layer* l);
+// The front-most shown, hit-testable layer containing the point; NULL for the background.
+Layer* WhichLayer(LayerInfo* li, LONG x, LONG y);
+// Installs a clip region (layer-relative) and returns the previous one; NULL removes it.
+Region* InstallClipRegion(Layer* l, Region* r);
+
+// ---- the composited render ---------------------------------------------------------------------------
+// ComposeLayersA(li, tags) draws part of the screen picture into a rastport or bitmap:
+//   LCTAG_DestRastPort / LCTAG_DestBitMap: the target (one of them);
+//   LCTAG_DestRect: const struct Rectangle* (inclusive) in the target; default: the whole target;
+//   LCTAG_SourceRect: const struct Rectangle*, an inclusive screen box; default: the destination box.
+//     It may lie partly off-screen: the background is
+//     clipped to the screen bitmap, windows draw from their own buffers wherever they are;
+//   LCTAG_Background: TRUE also renders the screen background first;
+//   LCTAG_Include: NULL-terminated Layer* list: only these windows (and their shadows) are drawn;
+//   LCTAG_Exclude: NULL-terminated Layer* list of windows left out.
+// Windows are blended source-over onto what the target holds (the pixel-array alpha formula of
+// cybergraphics.h), with opacity, alpha and shadows as the LayerInfo composites. The box drawn is the
+// smaller of the two rectangles, both anchored at their top-left. Returns FALSE without a target.
+constexpr ULONG LCTAG_DestRastPort = 0x8000047F;
+constexpr ULONG LCTAG_DestBitMap = 0x80000480;
+constexpr ULONG LCTAG_DestRect = 0x80000481;
+constexpr ULONG LCTAG_SourceRect = 0x80000482;
+constexpr ULONG LCTAG_Background = 0x80000483;
+constexpr ULONG LCTAG_Include = 0x80000484;
+constexpr ULONG LCTAG_Exclude = 0x80000485;
+
+BOOL ComposeLayersA(LayerInfo* li, const TagItem* tags);
+namespace platform { BOOL composelayers(LayerInfo* li, const IPTR* pairs); }
+template <typename... A>
+BOOL ComposeLayers(LayerInfo* li, A... args) {
+  const IPTR pairs[] = {IPTR(args)..., 0, 0};
+  return platform::composelayers(li, pairs);
+}
+
+namespace platform {
+
+// Makes bm the display of li: bm's pixels are the background, and every read of bm (ReadPixelArray,
+// ReadRGBPixel, BltBitMap from it, ...) returns the composed picture. NULL detaches.
+void attachdisplay(LayerInfo* li, BitMap* bm);
+
+// Composes the displayed picture of li over bg (the screen bitmap) for the inclusive screen box
+// x0..x1, y0..y1 into out (stride in pixels; out[0] is (x0,y0)). Pixels outside bg are left as they
+// are unless a window covers them. include/exclude as for ComposeLayersA (NULL: none).
+void composerect(LayerInfo* li, const BitMap* bg, LONG x0, LONG y0, LONG x1, LONG y1, ULONG* out, LONG stride,
+                 bool background, Layer* const* include, Layer* const* exclude);
+
+// The shadow alpha (0..255) a layer with these shadow sizes casts at offset (dx, dy) outside its box
+// (dx < 0 left of it, > 0 right of it, 0 within its columns; dy likewise); 0 beyond the sizes.
+ULONG shadowalpha(const Layer* l, LONG dx, LONG dy);
+
+}  // namespace platform

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "platform/graphics/graphics.h"
+#include "platform/layers/layers.h"
+
+namespace {
+
+BitMap* numbered(LONG w, LONG h) {
+  BitMap* bm = AllocBitMap(w, h, 32, BMF_CLEAR, nullptr);
+  for (LONG i = 0; i < w * h; i++) bm->pixels[i] = 0xFF000000u | ULONG(i + 1);
+  return bm;
+}
+
+// Blits into rastports clip to the layer; masked blits keep pixels whose mask bit is clear; ClipBlit
+// copies between rastports, overlapping ones included.
+TEST(Blits, RastPortBlitsClipAndMask) {
+  BitMap* src = numbered(4, 4);
+  BitMap* dst = AllocBitMap(6, 6, 32, BMF_CLEAR, nullptr);
+  LayerInfo* li = NewLayerInfo();
+  Layer* l = CreateUpfrontLayer(li, dst, 1, 1, 4, 4, 0, nullptr);  // a 4x4 layer at (1,1)
+  BltBitMapRastPort(src, 0, 0, l->rp, 2, 2, 4, 4, 0xC0);             // half outside the layer
+  EXPECT_EQ(dst->pixels[3 * 6 + 3], src->pixels[0]);
+  EXPECT_EQ(dst->pixels[4 * 6 + 4], src->pixels[5]);
+  EXPECT_EQ(dst->pixels[5 * 6 + 5], 0u);  // clipped by the layer
+  EXPECT_EQ(dst->pixels[2 * 6 + 2], 0u);
+
+  // Masked: one plane with the source's row layout (2 bytes for 4 pixels); only x 0 and 3 pass.
+  BitMap* d2 = AllocBitMap(4, 1, 32, BMF_CLEAR, nullptr);
+  RastPort rp;
+  InitRastPort(&rp);
+  rp.BitMap = d2;
+  const UBYTE mask[8] = {0x90, 0, 0x90, 0, 0x90, 0, 0x90, 0};
+  BltMaskBitMapRastPort(src, 0, 0, &rp, 0, 0, 4, 1, 0xE0, mask);
+  EXPECT_EQ(d2->pixels[0], src->pixels[0]);
+  EXPECT_EQ(d2->pixels[1], 0u);
+  EXPECT_EQ(d2->pixels[3], src->pixels[3]);
+
+  // ClipBlit within one rastport, overlapping: reads everything before writing.
+  RastPort s;
+  InitRastPort(&s);
+  s.BitMap = src;
+  ULONG row0[4] = {src->pixels[0], src->pixels[1], src->pixels[2], src->pixels[3]};
+  ClipBlit(&s, 0, 0, &s, 1, 0, 4, 1, 0xC0);
+  EXPECT_EQ(src->pixels[0], row0[0]);
+  EXPECT_EQ(src->pixels[1], row0[0]);
+  EXPECT_EQ(src->pixels[3], row0[2]);
+
+  FreeBitMap(d2);
+  DeleteLayer(0, l);
+  DisposeLayerInfo(li);
+  FreeBitMap(src);
+  FreeBitMap(dst);
+}
+
+TEST(Blits, PlanarPensCopyBitwise) {
+  BitMap* a = AllocBitMap(8, 2, 3, BMF_CLEAR, nullptr);
+  BitMap* b = AllocBitMap(8, 2, 3, BMF_CLEAR, nullptr);
+  ASSERT_EQ(GetBitMapAttr(a, BMA_DEPTH), 3u);
+  RastPort rp;
+  InitRastPort(&rp);
+  rp.BitMap = a;
+  SetAPen(&rp, 5);
+  RectFill(&rp, 2, 0, 4, 1);
+  EXPECT_EQ(ReadPixel(&rp, 3, 1), 5);
+  EXPECT_EQ(ReadPixel(&rp, 1, 1), 0);
+  EXPECT_EQ(ReadPixel(&rp, 8, 0), -1);
+  BltBitMap(a, 0, 0, b, 0, 0, 8, 2, 0xC0, 0xFF, nullptr);
+  rp.BitMap = b;
+  EXPECT_EQ(ReadPixel(&rp, 4, 0), 5);
+  SetDrMd(&rp, COMPLEMENT);
+  WritePixel(&rp, 4, 0);
+  EXPECT_EQ(ReadPixel(&rp, 4, 0), 2);  // 5 ^ 7
+  FreeBitMap(a);
+  FreeBitMap(b);
+}
+
+}  // namespace
