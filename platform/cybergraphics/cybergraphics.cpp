@@ -105,7 +105,9 @@ bool knownfmt(ULONG f) { return f <= RECTFMT_GREY8; }
 template <typename F>
 ULONG eachpixel(const target& t, LONG x, LONG y, LONG w, LONG h, F&& f) {
   ULONG n = 0;
-  for (LONG j = 0; j < h; j++)
+  box b = t.bounds();
+  LONG j0 = std::max<LONG>(0, b.y0 - y), j1 = std::min<LONG>(h - 1, b.y1 - y);
+  for (LONG j = j0; j <= j1; j++)
     t.span(y + j, x, x + w - 1, [&](LONG a, LONG b, LONG by) {
       for (LONG bx = a; bx <= b; bx++) f(bx, by, bx - t.ox - x, j);
       n += ULONG(b - a + 1);
@@ -120,12 +122,14 @@ ULONG levelof(ULONG word) { return word >> 24; }
 ULONG ReadPixelArray(APTR dst, LONG dx, LONG dy, LONG dstmod, RastPort* rp, LONG sx, LONG sy, LONG w, LONG h,
                      ULONG fmt) {
   if (!dst || !rp || w <= 0 || h <= 0 || dx < 0 || dy < 0 || !knownfmt(fmt)) return 0;
+  clampgeom(dx, dy, sx, sy, w, h);
   target t = maketarget(rp);
   if (!t.valid()) return 0;
   auto* base = static_cast<UBYTE*>(dst);
   ULONG n = 0;
   std::vector<ULONG> row;
-  for (LONG j = 0; j < h; j++)
+  box vb = t.bounds();
+  for (LONG j = std::max<LONG>(0, vb.y0 - sy); j <= std::min<LONG>(h - 1, vb.y1 - sy); j++)
     t.span(sy + j, sx, sx + w - 1, [&](LONG a, LONG b, LONG by) {
       row.resize(size_t(b - a + 1));
       readbox(t.bm, {a, by, b, by}, row.data(), LONG(row.size()));
@@ -143,6 +147,7 @@ ULONG ReadPixelArray(APTR dst, LONG dx, LONG dy, LONG dstmod, RastPort* rp, LONG
 ULONG WritePixelArray(CONST_APTR src, LONG sx, LONG sy, LONG srcmod, RastPort* rp, LONG dx, LONG dy, LONG w, LONG h,
                       ULONG fmt) {
   if (!src || !rp || w <= 0 || h <= 0 || sx < 0 || sy < 0 || !knownfmt(fmt)) return 0;
+  clampgeom(sx, sy, dx, dy, w, h);
   target t = maketarget(rp);
   if (!t.valid()) return 0;
   auto* base = static_cast<const UBYTE*>(src);
@@ -156,6 +161,7 @@ ULONG WritePixelArray(CONST_APTR src, LONG sx, LONG sy, LONG srcmod, RastPort* r
 ULONG WritePixelArrayAlpha(CONST_APTR src, LONG sx, LONG sy, LONG srcmod, RastPort* rp, LONG dx, LONG dy, LONG w,
                            LONG h, ULONG globalalpha) {
   if (!src || !rp || w <= 0 || h <= 0 || sx < 0 || sy < 0) return 0;
+  clampgeom(sx, sy, dx, dy, w, h);
   target t = maketarget(rp);
   if (!t.valid()) return 0;
   auto* base = static_cast<const UBYTE*>(src);
@@ -169,6 +175,7 @@ ULONG WritePixelArrayAlpha(CONST_APTR src, LONG sx, LONG sy, LONG srcmod, RastPo
 static LONG scalewrite(CONST_APTR src, LONG sw, LONG sh, LONG srcmod, RastPort* rp, LONG dx, LONG dy, LONG dw, LONG dh,
                        ULONG fmt, bool alpha, ULONG level) {
   if (!src || !rp || sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0 || !knownfmt(fmt)) return 0;
+  clampgeom(sw, sh, dx, dy, dw, dh);
   target t = maketarget(rp);
   if (!t.valid()) return 0;
   auto* base = static_cast<const UBYTE*>(src);
@@ -190,6 +197,7 @@ LONG ScalePixelArrayAlpha(CONST_APTR src, LONG sw, LONG sh, LONG srcmod, RastPor
 
 ULONG FillPixelArray(RastPort* rp, LONG x, LONG y, LONG w, LONG h, ULONG argb) {
   if (!rp || w <= 0 || h <= 0) return 0;
+  clampgeom(x, y, w, h);
   target t = maketarget(rp);
   if (!t.valid()) return 0;
   return eachpixel(t, x, y, w, h, [&](LONG bx, LONG by, LONG, LONG) { putargb(t.bm, bx, by, argb); });
@@ -197,6 +205,7 @@ ULONG FillPixelArray(RastPort* rp, LONG x, LONG y, LONG w, LONG h, ULONG argb) {
 
 ULONG InvertPixelArray(RastPort* rp, LONG x, LONG y, LONG w, LONG h) {
   if (!rp || w <= 0 || h <= 0) return 0;
+  clampgeom(x, y, w, h);
   target t = maketarget(rp);
   if (!t.valid()) return 0;
   return eachpixel(t, x, y, w, h, [&](LONG bx, LONG by, LONG, LONG) {
@@ -207,6 +216,7 @@ ULONG InvertPixelArray(RastPort* rp, LONG x, LONG y, LONG w, LONG h) {
 
 ULONG ReadRGBPixel(RastPort* rp, LONG x, LONG y) {
   if (!rp) return 0;
+  clampgeom(x, y);
   target t = maketarget(rp);
   if (!t.valid() || !t.inside(x, y)) return 0;
   ULONG c = 0;
@@ -216,6 +226,7 @@ ULONG ReadRGBPixel(RastPort* rp, LONG x, LONG y) {
 
 LONG WriteRGBPixel(RastPort* rp, LONG x, LONG y, ULONG argb) {
   if (!rp) return -1;
+  clampgeom(x, y);
   target t = maketarget(rp);
   if (!t.valid() || !t.inside(x, y)) return -1;
   putargb(t.bm, x + t.ox, y + t.oy, argb);
@@ -225,17 +236,19 @@ LONG WriteRGBPixel(RastPort* rp, LONG x, LONG y, ULONG argb) {
 static ULONG alphablit(const BitMap* src, LONG sx, LONG sy, RastPort* rp, LONG dx, LONG dy, LONG w, LONG h,
                        const TagItem* tags) {
   if (!src || !rp || w <= 0 || h <= 0) return 0;
+  clampgeom(sx, sy, dx, dy, w, h);
   ULONG level = 255, mode = 0;
   walktags(tags, [&](ULONG tag, IPTR data) {
     if (tag == BLTBMA_MixLevel) level = levelof(ULONG(data));
     else if (tag == BLTBMA_Mode) mode = ULONG(data);
   });
   // Read the visible source first: source and destination may share a bitmap.
-  box sb = bmbox(src);
+  box r = intersect(bmbox(src), {sx, sy, sx + w - 1, sy + h - 1});
+  if (r.empty()) return 0;
+  dx += r.x0 - sx, dy += r.y0 - sy, sx = r.x0, sy = r.y0;
+  w = r.x1 - r.x0 + 1, h = r.y1 - r.y0 + 1;
   std::vector<ULONG> pix(size_t(w) * h, 0);
   std::vector<char> have(size_t(w) * h, 0);
-  box r = intersect(sb, {sx, sy, sx + w - 1, sy + h - 1});
-  if (r.empty()) return 0;
   readbox(src, r, &pix[size_t(r.y0 - sy) * w + (r.x0 - sx)], w);
   for (LONG y = r.y0; y <= r.y1; y++)
     std::fill(&have[size_t(y - sy) * w + (r.x0 - sx)], &have[size_t(y - sy) * w + (r.x1 - sx)] + 1, 1);
@@ -267,6 +280,7 @@ ULONG ProcessPixelArray(RastPort* rp, LONG x, LONG y, LONG w, LONG h, ULONG op, 
     cstate().calls.push_back({op, value, x, y, w, h});
   }
   if (!rp || w <= 0 || h <= 0) return 0;
+  clampgeom(x, y, w, h);
   target t = maketarget(rp);
   if (!t.valid() || !chunky(t.bm)) return 0;
   auto perchannel = [](ULONG c, auto fn) {

@@ -325,6 +325,7 @@ bool clippair(const box& sb, LONG& sx, LONG& sy, LONG& dx, LONG& dy, LONG& w, LO
 LONG BltBitMap(const BitMap* src, LONG sx, LONG sy, BitMap* dst, LONG dx, LONG dy, LONG w, LONG h, ULONG minterm,
                ULONG mask, APTR) {
   if (!src || !dst || w <= 0 || h <= 0) return 0;
+  clampgeom(sx, sy, dx, dy, w, h);
   box sb = bmbox(src), db = bmbox(dst);
   if (sx < 0 || sy < 0 || sx + w - 1 > sb.x1 || sy + h - 1 > sb.y1 || dx < 0 || dy < 0 || dx + w - 1 > db.x1 ||
       dy + h - 1 > db.y1)
@@ -339,6 +340,7 @@ LONG BltBitMap(const BitMap* src, LONG sx, LONG sy, BitMap* dst, LONG dx, LONG d
 static void blitrp(const BitMap* src, LONG sx, LONG sy, RastPort* rp, LONG dx, LONG dy, LONG w, LONG h, ULONG mt,
                    const UBYTE* mask) {
   if (!src || !rp || w <= 0 || h <= 0) return;
+  clampgeom(sx, sy, dx, dy, w, h);
   target t = maketarget(rp);
   if (!t.valid()) return;
   // Clip against the union of the clips' bounding box and the source; clips decide pixel by pixel.
@@ -364,12 +366,19 @@ void BltMaskBitMapRastPort(const BitMap* src, LONG sx, LONG sy, RastPort* rp, LO
 
 void ClipBlit(RastPort* srcrp, LONG sx, LONG sy, RastPort* dstrp, LONG dx, LONG dy, LONG w, LONG h, ULONG mt) {
   if (!srcrp || !dstrp || w <= 0 || h <= 0) return;
+  clampgeom(sx, sy, dx, dy, w, h);
   // Gather the visible source pixels first (source and destination may be the same bitmap).
-  std::vector<ULONG> pix(size_t(w) * h);
-  std::vector<char> have(size_t(w) * h, 0);
+  std::vector<ULONG> pix;
+  std::vector<char> have;
   {
     target s = maketarget(srcrp);
     if (!s.valid()) return;
+    box vb = intersect(s.bounds(), {sx, sy, sx + w - 1, sy + h - 1});
+    if (vb.empty()) return;
+    dx += vb.x0 - sx, dy += vb.y0 - sy, sx = vb.x0, sy = vb.y0;
+    w = vb.x1 - vb.x0 + 1, h = vb.y1 - vb.y0 + 1;
+    pix.assign(size_t(w) * h, 0);
+    have.assign(size_t(w) * h, 0);
     for (LONG j = 0; j < h; j++)
       s.span(sy + j, sx, sx + w - 1, [&](LONG a, LONG b, LONG by) {
         readbox(s.bm, {a, by, b, by}, &pix[size_t(j) * w + (a - s.ox - sx)], w);
@@ -409,22 +418,28 @@ void BitMapScale(BitScaleArgs* a) {
   BitMap* dst = a->bsa_DestBitMap;
   box sb = intersect(bmbox(src), {a->bsa_SrcX, a->bsa_SrcY, a->bsa_SrcX + sw - 1, a->bsa_SrcY + sh - 1});
   if (sb.empty()) return;
-  std::vector<ULONG> in(size_t(sw) * sh, 0);
-  readbox(src, sb, &in[size_t(sb.y0 - a->bsa_SrcY) * sw + (sb.x0 - a->bsa_SrcX)], sw);
-  box db = bmbox(dst);
+  // A display source is composed once (its visible box); others are sampled in place.
+  std::vector<ULONG> in;
+  LONG inw = sb.x1 - sb.x0 + 1;
+  if (src->display) {
+    in.resize(size_t(inw) * (sb.y1 - sb.y0 + 1));
+    readbox(src, sb, in.data(), inw);
+  }
+  box db = intersect(bmbox(dst), {a->bsa_DestX, a->bsa_DestY, a->bsa_DestX + dw - 1, a->bsa_DestY + dh - 1});
   std::unique_lock<std::recursive_mutex> g;
   if (dst->display) g = std::unique_lock(dst->display->datalock);
-  for (LONG y = 0; y < dh; y++) {
-    LONG ty = a->bsa_DestY + y;
-    if (ty < db.y0 || ty > db.y1) continue;
+  for (LONG ty = db.y0; ty <= db.y1; ty++) {
+    LONG y = ty - a->bsa_DestY;
     LONG syy = std::min<LONG>(LONG(int64_t(y) * a->bsa_YSrcFactor / a->bsa_YDestFactor), sh - 1);
-    for (LONG x = 0; x < dw; x++) {
-      LONG tx = a->bsa_DestX + x;
-      if (tx < db.x0 || tx > db.x1) continue;
+    LONG by = a->bsa_SrcY + syy;
+    if (by < sb.y0 || by > sb.y1) continue;
+    for (LONG tx = db.x0; tx <= db.x1; tx++) {
+      LONG x = tx - a->bsa_DestX;
       LONG sxx = std::min<LONG>(LONG(int64_t(x) * a->bsa_XSrcFactor / a->bsa_XDestFactor), sw - 1);
-      LONG bx = a->bsa_SrcX + sxx, by = a->bsa_SrcY + syy;
-      if (bx < sb.x0 || bx > sb.x1 || by < sb.y0 || by > sb.y1) continue;
-      putargb(dst, tx, ty, in[size_t(syy) * sw + sxx]);
+      LONG bx = a->bsa_SrcX + sxx;
+      if (bx < sb.x0 || bx > sb.x1) continue;
+      ULONG c = src->display ? in[size_t(by - sb.y0) * inw + (bx - sb.x0)] : getargb(src, bx, by);
+      putargb(dst, tx, ty, c);
     }
   }
 }

@@ -1,5 +1,6 @@
 // Rastport state and the drawing primitives: lines, rectangles, pixels, ellipses, area fills.
 #include <cmath>
+#include <cstring>
 #include <map>
 
 #include "platform/graphics/gfxinternal.h"
@@ -129,6 +130,8 @@ void Move(RastPort* rp, LONG x, LONG y) {
 
 void Draw(RastPort* rp, LONG x, LONG y) {
   if (!rp) return;
+  x = std::clamp<LONG>(x, -32768, 32767);  // the pen position is a WORD
+  y = std::clamp<LONG>(y, -32768, 32767);
   LONG x0 = rp->cp_x, y0 = rp->cp_y;
   rp->cp_x = WORD(x);
   rp->cp_y = WORD(y);
@@ -155,14 +158,17 @@ void Draw(RastPort* rp, LONG x, LONG y) {
 
 void RectFill(RastPort* rp, LONG x1, LONG y1, LONG x2, LONG y2) {
   if (!rp || x2 < x1 || y2 < y1) return;
+  clampgeom(x1, y1, x2, y2);
   target t = maketarget(rp);
   if (!t.valid()) return;
   paintmode m = foreground(rp, t.bm);
-  for (LONG y = y1; y <= y2; y++) fillspan(t, m, y, x1, x2);
+  box b = t.bounds();
+  for (LONG y = std::max(y1, b.y0); y <= std::min(y2, b.y1); y++) fillspan(t, m, y, x1, x2);
 }
 
 LONG WritePixel(RastPort* rp, LONG x, LONG y) {
   if (!rp) return -1;
+  clampgeom(x, y);
   target t = maketarget(rp);
   if (!t.valid() || !t.inside(x, y)) return -1;
   fillspan(t, foreground(rp, t.bm), y, x, x);
@@ -171,6 +177,7 @@ LONG WritePixel(RastPort* rp, LONG x, LONG y) {
 
 LONG ReadPixel(RastPort* rp, LONG x, LONG y) {
   if (!rp) return -1;
+  clampgeom(x, y);
   target t = maketarget(rp);
   if (!t.valid() || !t.inside(x, y)) return -1;
   LONG bx = x + t.ox, by = y + t.oy;
@@ -199,6 +206,7 @@ void SetRast(RastPort* rp, ULONG pen) {
 
 LONG ReadPixelLine8(RastPort* rp, LONG x, LONG y, ULONG width, UBYTE* array, RastPort*) {
   if (!rp || !array) return 0;
+  clampgeom(x, y);
   target t = maketarget(rp);
   LONG n = 0;
   for (ULONG i = 0; i < width; i++) {
@@ -216,8 +224,12 @@ LONG ReadPixelLine8(RastPort* rp, LONG x, LONG y, ULONG width, UBYTE* array, Ras
 
 void ScrollRaster(RastPort* rp, LONG dx, LONG dy, LONG x1, LONG y1, LONG x2, LONG y2) {
   if (!rp || x2 < x1 || y2 < y1) return;
+  clampgeom(dx, dy, x1, y1, x2, y2);
   target t = maketarget(rp);
   if (!t.valid()) return;
+  box vb = intersect(t.bounds(), {x1, y1, x2, y2});
+  if (vb.empty()) return;
+  x1 = vb.x0, y1 = vb.y0, x2 = vb.x1, y2 = vb.y1;
   LONG w = x2 - x1 + 1, h = y2 - y1 + 1;
   std::vector<ULONG> old(size_t(w) * h, 0);
   std::vector<char> have(size_t(w) * h, 0);
@@ -253,8 +265,9 @@ namespace {
 // The midpoint outline of an ellipse as (x, y) offsets from its centre, each point once.
 std::vector<std::pair<LONG, LONG>> ellipsepoints(LONG rx, LONG ry) {
   std::vector<std::pair<LONG, LONG>> pts;
-  rx = std::abs(rx);
-  ry = std::abs(ry);
+  rx = std::min<LONG>(std::abs(rx), 32767);
+  ry = std::min<LONG>(std::abs(ry), 32767);
+  if ((rx == 0 || ry == 0) && int64_t(rx + 1) * (ry + 1) > 65536) return pts;
   auto plot4 = [&](LONG x, LONG y) {
     pts.push_back({x, y});
     pts.push_back({-x, y});
@@ -300,6 +313,7 @@ std::vector<std::pair<LONG, LONG>> ellipsepoints(LONG rx, LONG ry) {
 
 void DrawEllipse(RastPort* rp, LONG cx, LONG cy, LONG rx, LONG ry) {
   if (!rp) return;
+  clampgeom(cx, cy);
   target t = maketarget(rp);
   if (!t.valid()) return;
   paintmode m = foreground(rp, t.bm);
@@ -314,8 +328,8 @@ constexpr BYTE AF_MOVE = 0, AF_DRAW = 1, AF_ECENTRE = 2, AF_ERADII = 3;
 LONG addvector(RastPort* rp, LONG x, LONG y, BYTE flag) {
   AreaInfo* ai = rp ? rp->AreaInfo : nullptr;
   if (!ai || ai->Count >= ai->MaxCount) return -1;
-  ai->VctrPtr[0] = WORD(x);
-  ai->VctrPtr[1] = WORD(y);
+  const WORD xy[2] = {WORD(x), WORD(y)};
+  std::memcpy(ai->VctrPtr, xy, sizeof xy);  // the caller's buffer need not be aligned
   ai->VctrPtr += 2;
   *ai->FlagPtr++ = flag;
   ai->Count++;
@@ -373,8 +387,13 @@ LONG AreaEnd(RastPort* rp) {
     std::vector<std::pair<LONG, LONG>> pts;
   };
   std::vector<ell> ells;
+  auto vec = [&](LONG i, int k) {
+    WORD v;
+    std::memcpy(&v, reinterpret_cast<const char*>(ai->VctrTbl) + (size_t(i) * 2 + k) * sizeof(WORD), sizeof v);
+    return LONG(v);
+  };
   for (LONG i = 0; i < ai->Count; i++) {
-    LONG x = ai->VctrTbl[2 * i], y = ai->VctrTbl[2 * i + 1];
+    LONG x = vec(i, 0), y = vec(i, 1);
     switch (ai->FlagTbl[i]) {
       case AF_MOVE: polys.push_back({{x, y}}); break;
       case AF_DRAW:
@@ -383,7 +402,7 @@ LONG AreaEnd(RastPort* rp) {
         break;
       case AF_ECENTRE:
         if (i + 1 < ai->Count) {
-          ells.push_back({x, y, ellipsepoints(ai->VctrTbl[2 * i + 2], ai->VctrTbl[2 * i + 3])});
+          ells.push_back({x, y, ellipsepoints(vec(i + 1, 0), vec(i + 1, 1))});
           i++;
         }
         break;

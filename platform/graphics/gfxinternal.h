@@ -34,6 +34,13 @@ inline std::vector<TagItem> pairstotags(const IPTR* pairs) {
 }
 inline const TagItem* astags(const std::vector<TagItem>& v) { return v.data(); }
 
+// Caller geometry is clamped to +-2^28 at every entry, so sums of a few terms stay in range.
+constexpr LONG GEOM_LIMIT = LONG(1) << 28;
+template <typename... T>
+inline void clampgeom(T&... v) {
+  ((v = std::clamp<LONG>(v, -GEOM_LIMIT, GEOM_LIMIT)), ...);
+}
+
 inline bool chunky(const BitMap* bm) { return bm->kflags & BMKF_CHUNKY; }
 inline LONG bmwidth(const BitMap* bm) { return bm->width ? bm->width : bm->BytesPerRow * 8; }
 inline LONG bmheight(const BitMap* bm) { return bm->height ? bm->height : bm->Rows; }
@@ -74,6 +81,13 @@ struct target {
       if (a <= b) f(a, b, by);
     }
   }
+  // The bounding box of the clips in rastport coordinates (empty when there are none).
+  box bounds() const {
+    if (clips.empty()) return {0, 0, -1, -1};
+    box b = clips[0];
+    for (const box& c : clips) b = {std::min(b.x0, c.x0), std::min(b.y0, c.y0), std::max(b.x1, c.x1), std::max(b.y1, c.y1)};
+    return {b.x0 - ox, b.y0 - oy, b.x1 - ox, b.y1 - oy};
+  }
   bool inside(LONG x, LONG y) const {  // rastport coordinates
     LONG bx = x + ox, by = y + oy;
     for (const box& c : clips)
@@ -102,6 +116,12 @@ inline ULONG blendover(ULONG d, ULONG s, ULONG level, bool keepdstalpha = false)
   ULONG dA = d >> 24;
   if (a == 255 && !keepdstalpha) return s;
   if (a == 0) return d;
+  if (dA == 255) {  // over opaque: outA = 255 and Cd*dA*(255-a)/255 = Cd*(255-a) exactly
+    ULONG out = 0;
+    for (int sh = 0; sh < 24; sh += 8)
+      out |= ((((s >> sh) & 0xFF) * a + ((d >> sh) & 0xFF) * (255 - a)) / 255) << sh;
+    return out | (keepdstalpha ? d & 0xFF000000 : 0xFF000000);
+  }
   ULONG outA = a + dA - a * dA / 255;
   if (outA == 0) return keepdstalpha ? d : 0;
   ULONG out = 0;

@@ -320,9 +320,11 @@ const bltrecord* lastoutofrangeblit();  // NULL when none
 
 // The system default font (opened once, never closed); NULL only when no font engine or font is found.
 TextFont* defaultfont();
-// The font loading core that diskfont builds on: name with or without ".font", a pixel size, FSF_ style.
-// Each call opens the font once more; close with CloseFont. NULL when no face matches or on failure.
-TextFont* openfontfile(CONST_STRPTR name, UWORD ysize, UBYTE style);
+// The font loading core that diskfont builds on: name with or without ".font" (a trailing " Bold" or
+// " Italic" asks for that style), a pixel size 1..1000, FSF_ style. fontconfig picks the face; an
+// unknown family falls back to its default face unless needfamily is set, which then fails. Each call
+// opens the font once more; close with CloseFont. NULL on failure (faultpoint "OpenFont").
+TextFont* openfontfile(CONST_STRPTR name, UWORD ysize, UBYTE style, bool needfamily = false);
 // Path of the font file a name resolves to through fontconfig (empty when none).
 const char* fontfilefor(CONST_STRPTR name, UBYTE style);
 

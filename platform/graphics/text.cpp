@@ -176,14 +176,14 @@ const glyphimage& glyphfor(fontface* f, UBYTE c) {
   return f->glyphs[index];
 }
 
-fontface* makeface(CONST_STRPTR name, UWORD ysize, UBYTE style) {
+fontface* makeface(CONST_STRPTR name, UWORD ysize, UBYTE style, bool needfamily) {
   if (ysize == 0 || ysize > 1000) return nullptr;
   if (!ftready()) return nullptr;
   std::string fam = family(name);
   if (fam.empty()) return nullptr;
   bool bold, italic, matched;
   std::string file = resolve(fam, style, bold, italic, matched);
-  if (file.empty()) return nullptr;
+  if (file.empty() || (needfamily && !matched)) return nullptr;
   auto f = std::make_unique<fontface>();
   if (FT_New_Face(engine().ft, file.c_str(), 0, &f->face) != 0) return nullptr;
   FT_Face face = f->face;
@@ -229,7 +229,7 @@ void dropface(fontface* f) {
 
 }  // namespace
 
-TextFont* openfontfile(CONST_STRPTR name, UWORD ysize, UBYTE style) {
+TextFont* openfontfile(CONST_STRPTR name, UWORD ysize, UBYTE style, bool needfamily) {
   if (!name || !*name) return nullptr;
   if (faultpoint("OpenFont")) return nullptr;
   fontengine& e = engine();
@@ -240,7 +240,7 @@ TextFont* openfontfile(CONST_STRPTR name, UWORD ysize, UBYTE style) {
       f->font.tf_Accessors++;
       return &f->font;
     }
-  fontface* f = makeface(name, ysize, style);
+  fontface* f = makeface(name, ysize, style, needfamily);
   if (!f) return nullptr;
   f->font.tf_Accessors = 1;
   e.open.push_back(f);
@@ -260,7 +260,7 @@ TextFont* defaultfont() {
   std::lock_guard g(e.lock);
   if (!e.defaulttried) {
     e.defaulttried = true;
-    fontface* f = makeface("DejaVu Sans.font", 13, 0);
+    fontface* f = makeface("DejaVu Sans.font", 13, 0, true);
     if (!f) {
       // No engine or no font: a face-less font that advances and draws nothing.
       f = new fontface;

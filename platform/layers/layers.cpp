@@ -324,6 +324,12 @@ BOOL ComposeLayersA(LayerInfo* li, const TagItem* tags) {
   box s = srect ? box{srect->MinX, srect->MinY, srect->MaxX, srect->MaxY} : d;
   if (s.empty()) return TRUE;
   LONG w = std::min(d.x1 - d.x0, s.x1 - s.x0) + 1, h = std::min(d.y1 - d.y0, s.y1 - s.y0) + 1;
+  // Only the part of the destination box the target can show is composed.
+  box vis = intersect(t.bounds(), {d.x0, d.y0, d.x0 + w - 1, d.y0 + h - 1});
+  if (vis.empty()) return TRUE;
+  s.x0 += vis.x0 - d.x0, s.y0 += vis.y0 - d.y0;
+  d = vis;
+  w = d.x1 - d.x0 + 1, h = d.y1 - d.y0 + 1;
   // Start from what the target holds, compose over it, and write back what the target can show.
   std::vector<ULONG> buf(size_t(w) * h, 0);
   std::vector<char> in(size_t(w) * h, 0);

@@ -74,7 +74,9 @@ Layer* CreateBehindLayer(LayerInfo* li, BitMap* bm, LONG x0, LONG y0, LONG x1, L
                          BitMap* superbm);
 LONG DeleteLayer(LONG dummy, Layer* l);  // TRUE; NULL: FALSE. The super bitmap stays the caller's.
 LONG MoveLayer(LONG dummy, Layer* l, LONG dx, LONG dy);
-LONG SizeLayer(LONG dummy, Layer* l, LONG dx, LONG dy);  // fails when the size would drop below 1
+// SizeLayer changes the bounds only: the owner of a super bitmap swaps in a buffer of the new size
+// (l->SuperBitMap and l->rp->BitMap). It fails when the size would drop below 1.
+LONG SizeLayer(LONG dummy, Layer* l, LONG dx, LONG dy);
 LONG MoveSizeLayer(Layer* l, LONG dx, LONG dy, LONG dw, LONG dh);
 LONG UpfrontLayer(LONG dummy, Layer* l);
 LONG BehindLayer(LONG dummy, Layer* l);

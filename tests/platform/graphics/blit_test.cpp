@@ -75,3 +75,39 @@ TEST(Blits, PlanarPensCopyBitwise) {
 }
 
 }  // namespace
+
+#include "platform/cybergraphics/cybergraphics.h"
+
+namespace {
+
+// Sizes far beyond the bitmap are clipped before any loop or allocation: each call returns at once.
+TEST(Blits, HugeSizesAreClippedFirst) {
+  BitMap* bm = AllocBitMap(8, 8, 32, BMF_CLEAR, nullptr);
+  BitMap* src = AllocBitMap(8, 8, 32, BMF_CLEAR, nullptr);
+  RastPort rp;
+  InitRastPort(&rp);
+  rp.BitMap = bm;
+  SetRPAttrs(&rp, RPTAG_PenMode, FALSE, RPTAG_FgColor, 0xFF112233, TAG_DONE);
+  const LONG big = 0x7FFFFFF0;
+  RectFill(&rp, -big, -big, big, big);
+  EXPECT_EQ(bm->pixels[63], 0xFF112233u);
+  Move(&rp, -big, -big);
+  Draw(&rp, big, big);
+  DrawEllipse(&rp, 0, 0, big, big);
+  DrawEllipse(&rp, 0, 0, big, 0);
+  EXPECT_EQ(FillPixelArray(&rp, -1000, -1000, big, big, 0xFF445566), 64u);
+  EXPECT_EQ(FillPixelArray(&rp, big, big, big, big, 0xFF445566), 0u);
+  ClipBlit(&rp, 0, 0, &rp, 1, 1, big, big, 0xC0);
+  BltBitMapRastPort(src, 0, 0, &rp, 0, 0, big, big, 0xC0);
+  EXPECT_EQ(BltBitMapRastPortAlpha(src, -big, -big, &rp, 0, 0, big, big, nullptr), 0u);
+  ScrollRaster(&rp, 1, 1, -big, -big, big, big);
+  ProcessPixelArray(&rp, -big, -big, big, big, POP_NEGATIVE, 1, nullptr);
+  LayerInfo* li = NewLayerInfo();
+  Rectangle huge{-32768, -32768, 32767, 32767};
+  EXPECT_TRUE(ComposeLayers(li, LCTAG_DestRastPort, &rp, LCTAG_DestRect, &huge, LCTAG_SourceRect, &huge, TAG_DONE));
+  DisposeLayerInfo(li);
+  FreeBitMap(src);
+  FreeBitMap(bm);
+}
+
+}  // namespace

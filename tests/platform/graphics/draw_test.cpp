@@ -172,7 +172,8 @@ TEST(AreaFill, EvenOddStarKeepsItsCentreEmptyAndFillsItsBoundary) {
 
 TEST(AreaFill, VectorLimitAndMissingTmpRas) {
   Canvas c(10, 10);
-  UBYTE buf[5 * 3];
+  alignas(4) UBYTE storage[5 * 3 + 1];
+  UBYTE* buf = storage + 1;  // an odd address: the vectors are stored unaligned
   AreaInfo ai;
   InitArea(&ai, buf, 3);
   c.rp.AreaInfo = &ai;

@@ -48,6 +48,15 @@ TEST(Fonts, NamedFontsResolveThroughFontconfig) {
   TextAttr none{"No Such Family At All.font", 12, 0, 0};
   EXPECT_EQ(OpenFont(&none), nullptr);
   EXPECT_EQ(platform::openfontfile("", 12, 0), nullptr);
+  // Unknown families fall back to fontconfig's default face unless the family is required.
+  TextFont* fallback = platform::openfontfile("No Such Family At All", 12, 0);
+  EXPECT_NE(fallback, nullptr);
+  CloseFont(fallback);
+  EXPECT_EQ(platform::openfontfile("No Such Family At All", 12, 0, true), nullptr);
+  TextFont* bold = platform::openfontfile("DejaVu Sans Bold.font", 12, 0, true);
+  ASSERT_NE(bold, nullptr);
+  EXPECT_NE(std::string(platform::fontfilefor("DejaVu Sans Bold", 0)).find("Bold"), std::string::npos);
+  CloseFont(bold);
   EXPECT_EQ(platform::openfontfile("DejaVu Sans", 0, 0), nullptr);
   CloseFont(nullptr);
 }
