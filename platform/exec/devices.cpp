@@ -110,10 +110,27 @@ void BeginIO(IORequest* io) {
 
 BYTE DoIO(IORequest* io) {
   if (!io) return IOERR_OPENFAIL;
+  // A request without a reply port gets a temporary one, so that the wait has a bit to sleep on.
+  MsgPort temporary{};
+  bool borrowed = !io->io_Message.mn_ReplyPort;
+  if (borrowed) {
+    BYTE bit = AllocSignal(-1);
+    if (bit < 0) return io->io_Error = IOERR_OPENFAIL;
+    temporary.mp_Node.ln_Type = NT_MSGPORT;
+    temporary.mp_Flags = PA_SIGNAL;
+    temporary.mp_SigBit = UBYTE(bit);
+    temporary.mp_SigTask = FindTask(nullptr);
+    NewList(&temporary.mp_MsgList);
+    io->io_Message.mn_ReplyPort = &temporary;
+  }
   io->io_Flags = IOF_QUICK;
   io->io_Message.mn_Node.ln_Type = NT_MESSAGE;
   BeginIO(io);
   if (!(io->io_Flags & IOF_QUICK)) WaitIO(io);
+  if (borrowed) {
+    io->io_Message.mn_ReplyPort = nullptr;
+    FreeSignal(temporary.mp_SigBit);
+  }
   return io->io_Error;
 }
 

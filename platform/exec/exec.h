@@ -552,8 +552,9 @@ LONG waitprocess(Process* process);
 // The number of processes (made by CreateNewProc) still running.
 int runningprocesses();
 
-// Runs fn while the calling task counts as waiting for the virtual clock: wrap host blocking
-// calls (joins, condition variables) that wait for other tasks.
+// Runs fn while the calling task counts as waiting for the virtual clock and has given up
+// Forbid (taken back after), like a Wait: wrap host blocking calls (joins, condition
+// variables) that wait for other tasks. Scopes nest.
 template <typename F>
 auto idle(F&& fn) -> decltype(fn());
 void enteridle();

@@ -22,6 +22,7 @@ struct taskstate {
   std::condition_variable cv;
   bool waiting = false;  // blocked in a wait that someone else ends
   int idledepth = 0;     // inside idle() scopes
+  int idleforbid = 0;    // the Forbid depth the outermost idle() scope gave up
   bool counted = false;  // counted in kernel().waiting
   bool live = false;     // counted in kernel().live
   uint64_t waitserial = 0;

@@ -195,16 +195,28 @@ bool blocktask_locked(std::unique_lock<std::mutex>& lk, taskstate* ts, uint64_t 
 // ---- idle scopes: host blocking calls that count as waiting.
 void enteridle() {
   taskstate* ts = currentstate();
+  int held = 0;
+  {
+    std::lock_guard<std::mutex> g(kernel().schedlock);
+    if (ts->idledepth++ > 0) return;
+    recount_locked(ts);
+  }
+  held = forbidrelease();  // like a Wait, an idle scope gives Forbid up
   std::lock_guard<std::mutex> g(kernel().schedlock);
-  ts->idledepth++;
-  recount_locked(ts);
+  ts->idleforbid = held;
 }
 
 void leaveidle() {
   taskstate* ts = currentstate();
-  std::lock_guard<std::mutex> g(kernel().schedlock);
-  if (ts->idledepth > 0) ts->idledepth--;
-  recount_locked(ts);
+  int held = 0;
+  {
+    std::lock_guard<std::mutex> g(kernel().schedlock);
+    if (ts->idledepth == 0 || --ts->idledepth > 0) return;
+    recount_locked(ts);
+    held = ts->idleforbid;
+    ts->idleforbid = 0;
+  }
+  forbidreacquire(held);
 }
 
 void clockhold() {

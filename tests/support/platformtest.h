@@ -8,7 +8,7 @@
 //   };
 //
 // SetUp boots (the test's thread becomes a task), TearDown shuts down and fails the test when
-// a process it started is still running. The clock runs in autoadvance mode unless options()
+// a process it started is still running. spawn() starts a process from a lambda. The clock runs in autoadvance mode unless options()
 // says otherwise, so waits of any length take no real time and run the same way every time.
 // The serial debug output is captured from boot on.
 #pragma once
@@ -17,6 +17,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,7 +43,8 @@ class platformtest : public ::testing::Test {
 
   void TearDown() override {
     int left = platform::runningprocesses();
-    platform::shutdown();
+    platform::shutdown();  // stops what is left (Ctrl-C) before the bodies go
+    bodies.clear();
     EXPECT_EQ(left, 0) << "processes were still running at the end of the test";
   }
 
@@ -76,7 +79,17 @@ class platformtest : public ::testing::Test {
 
   void absent(const char* name) { platform::setabsent(name); }
 
+  // Starts a process running body (its result is the exit code); NULL when it cannot start.
+  // Join it with platform::waitprocess(); TearDown fails the test when one is still running.
+  Process* spawn(const char* name, std::function<LONG()> body, LONG priority = 0) {
+    bodies.push_back(std::make_unique<std::function<LONG()>>(std::move(body)));
+    return CreateNewProcTags(NP_Entry, IPTR(&runbody), NP_Name, IPTR(name), NP_Priority, IPTR(priority), NP_Arg1,
+                             IPTR(bodies.back().get()), TAG_DONE);
+  }
+
  private:
+  std::vector<std::unique_ptr<std::function<LONG()>>> bodies;
+  static LONG runbody(APTR body, APTR) { return (*static_cast<std::function<LONG()>*>(body))(); }
   static bool makeparent(const std::string& host) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(host).parent_path(), ec);

@@ -160,3 +160,23 @@ TEST_F(processes, SerialOutputIsCapturedAndObserved) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(processes, SpawnFromTheFixture) {
+  Task* me = FindTask(nullptr);
+  int got = 0;
+  Process* p = spawn("helper", [&] {
+    Wait(SIGBREAKF_CTRL_D);
+    got = 5;
+    Signal(me, SIGBREAKF_CTRL_E);
+    return LONG(9);
+  });
+  ASSERT_NE(p, nullptr);
+  Signal(&p->pr_Task, SIGBREAKF_CTRL_D);
+  Wait(SIGBREAKF_CTRL_E);
+  EXPECT_EQ(platform::waitprocess(p), 9);
+  EXPECT_EQ(got, 5);
+}
+
+}  // namespace

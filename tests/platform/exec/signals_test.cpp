@@ -11,7 +11,7 @@ namespace {
 class signals : public platformtest {};
 
 // Starts a process running fn(arg) and returns it.
-Process* spawn(const char* name, LONG (*fn)(APTR, APTR), APTR arg1, APTR arg2 = nullptr) {
+Process* startproc(const char* name, LONG (*fn)(APTR, APTR), APTR arg1, APTR arg2 = nullptr) {
   return CreateNewProcTags(NP_Entry, IPTR(fn), NP_Name, IPTR(name), NP_Arg1, IPTR(arg1), NP_Arg2, IPTR(arg2),
                            TAG_DONE);
 }
@@ -79,7 +79,7 @@ LONG pingpongentry(APTR a, APTR) {
 
 TEST_F(signals, SignalWakesAWaitInAnotherTask) {
   pingpong p{FindTask(nullptr), 200};
-  Process* proc = spawn("pingpong", pingpongentry, &p);
+  Process* proc = startproc("pingpong", pingpongentry, &p);
   ASSERT_NE(proc, nullptr);
   for (int i = 0; i < p.rounds; i++) {
     Signal(&proc->pr_Task, SIGBREAKF_CTRL_E);
@@ -128,7 +128,7 @@ TEST_F(signals, MessagesCrossTasksInOrderAndComeBack) {
   MsgPort* port = CreateMsgPort();
   ASSERT_NE(port, nullptr);
   sender s{port, 300};
-  Process* proc = spawn("sender", senderentry, &s);
+  Process* proc = startproc("sender", senderentry, &s);
   ASSERT_NE(proc, nullptr);
   for (int expect = 0; expect < s.count;) {
     Message* head = WaitPort(port);
@@ -204,7 +204,7 @@ TEST_F(signals, WaitUnderForbidLetsOthersIn) {
   forbidder f{FindTask(nullptr)};
   Forbid();
   Forbid();  // nested: Wait gives up both levels and takes both back
-  Process* proc = spawn("forbidder", forbidentry, &f);
+  Process* proc = startproc("forbidder", forbidentry, &f);
   ASSERT_NE(proc, nullptr);
   EXPECT_EQ(Wait(SIGBREAKF_CTRL_D), ULONG(SIGBREAKF_CTRL_D));
   EXPECT_EQ(f.inside.load(), 1);
@@ -212,6 +212,15 @@ TEST_F(signals, WaitUnderForbidLetsOthersIn) {
   Permit();
   Permit();  // one too many is ignored
   EXPECT_EQ(platform::waitprocess(proc), 0);
+
+  // An idle scope (a host join) under Forbid gives it up the same way.
+  Forbid();
+  std::thread other([] {
+    Forbid();
+    Permit();
+  });
+  platform::idle([&] { other.join(); });
+  Permit();
 }
 
 // FindTask(name) + Signal under Forbid, against a process that ends meanwhile.
@@ -221,7 +230,7 @@ LONG waitforctrlc(APTR, APTR) {
 }
 
 TEST_F(signals, FindTaskByNameAndCtrlC) {
-  Process* proc = spawn("Corvid.1", waitforctrlc, nullptr);
+  Process* proc = startproc("Corvid.1", waitforctrlc, nullptr);
   ASSERT_NE(proc, nullptr);
   Forbid();
   Task* t = FindTask("Corvid.1");

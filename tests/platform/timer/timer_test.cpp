@@ -119,6 +119,11 @@ TEST_F(timer, ZeroIntervalCompletesAtOnceAndOneMicrosecondWaitsForTheClock) {
   tr.tr_time.tv_micro = 1;
   EXPECT_EQ(DoIO(&tr.tr_node), 0);
   EXPECT_EQ(platform::now(), t0 + 1);
+  tr.tr_node.io_Message.mn_ReplyPort = nullptr;  // DoIO lends itself a port
+  tr.tr_time.tv_micro = 500;
+  EXPECT_EQ(DoIO(&tr.tr_node), 0);
+  EXPECT_EQ(platform::now(), t0 + 501);
+  EXPECT_EQ(tr.tr_node.io_Message.mn_ReplyPort, nullptr);
   CloseDevice(&tr.tr_node);
   DeleteMsgPort(port);
 }
