@@ -8,6 +8,7 @@
 
 #include "platform/layers/layers.h"
 #include "platform/mui/children.h"
+#include "platform/mui/menu.h"
 
 namespace platform::mui {
 namespace {
@@ -322,6 +323,8 @@ BOOL windowinput(Object* win, IntuiMessage* imsg) {
     Object* held = d->held;
     const bool still = areainput(held, imsg);
     if ((d = data(win)) && d->held == held && !still) d->held = nullptr;
+  } else if (imsg->Class == IDCMP_MOUSEBUTTONS && imsg->Code == MENUDOWN) {
+    contextmenu(win, imsg->MouseX, imsg->MouseY);
   } else if (imsg->Class == IDCMP_VANILLAKEY && d->activeobject) {
     stringkey(reinterpret_cast<Object*>(d->activeobject), imsg->Code);
   } else if (imsg->Class == IDCMP_CLOSEWINDOW) {
