@@ -84,7 +84,6 @@ void shutdown() {
   ports_shutdown();
   clearfaults();
   serial_shutdown();
-  setserialmirror(false);
   clockreset();
   setclockmode(clockmode::real);
   shutdownsysroot();

@@ -135,6 +135,11 @@ Library* loadfile(CONST_STRPTR name) {
     dlclose(handle);
     return nullptr;
   }
+  // Asked under another spelling of a name already loaded ("kestrel.sbar"): the same library.
+  if (Node* n = FindName(&libs().libraries, r->rt_Name)) {
+    dlclose(handle);
+    return reinterpret_cast<Library*>(n);
+  }
   libstate::loaded* entry;
   {
     std::lock_guard<std::mutex> g(libs().lock);

@@ -19,12 +19,13 @@ struct serialstate {
   std::string capture;
   std::string partial;  // the line being written
   bool mirror = false;
+  bool mirrordefault = false;  // KESTREL_SERIAL
   uint64_t nextid = 1;
   std::map<uint64_t, std::function<void(const std::string&)>> observers;
   std::mutex observerlock;  // held while observers run, so removal waits for a running one
   serialstate() {
     const char* e = std::getenv("KESTREL_SERIAL");
-    mirror = e && *e && std::strcmp(e, "0") != 0;
+    mirror = mirrordefault = e && *e && std::strcmp(e, "0") != 0;
   }
 };
 
@@ -112,6 +113,10 @@ void removeserialobserver(uint64_t id) {
 
 void serial_shutdown() {
   clearserial();
+  {
+    std::lock_guard<std::mutex> g(serial().lock);
+    serial().mirror = serial().mirrordefault;
+  }
   std::lock_guard<std::mutex> g(serial().observerlock);
   serial().observers.clear();
 }

@@ -16,7 +16,8 @@ std::vector<std::string> seriallines();   // the same split into lines (a last u
 void clearserial();
 void setserialmirror(bool tostderr);
 
-// Observers see each completed line (without its "\n"). The id removes one.
+// Observers see each completed line (without its "\n"). The id removes one; shutdown removes
+// them all (and clears the capture).
 uint64_t addserialobserver(std::function<void(const std::string& line)> observer);
 void removeserialobserver(uint64_t id);
 

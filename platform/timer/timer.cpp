@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/exec/boot.h"
 #include "platform/exec/kernel.h"
 #include "platform/timer/clock.h"
 #include "platform/timer/timer.h"
@@ -156,7 +157,15 @@ extern const Resident timerresident;
 const Resident timerresident = {RTC_MATCHWORD, &timerresident, &timerresident + 1, RTF_PPC, 50, NT_DEVICE, 0,
                                 TIMERNAME, "timer.device 50.0", reinterpret_cast<APTR>(timerinit), 0, nullptr};
 
-[[maybe_unused]] const bool registered = (platform::addresident(&timerresident), true);
+[[maybe_unused]] const bool registered = [] {
+  platform::addresident(&timerresident);
+  // Requests still in flight at shutdown are forgotten (their clock events are gone).
+  platform::atshutdown([] {
+    std::lock_guard<std::mutex> g(state().lock);
+    state().pending.clear();
+  });
+  return true;
+}();
 
 }  // namespace
 

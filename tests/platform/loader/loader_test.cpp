@@ -129,6 +129,11 @@ TEST_F(loader, NamesAreCaseInsensitiveInTheDrawer) {
   // The file is found whatever the case of the drawer; its resident names the library.
   Library* a = OpenLibrary("other/test.library", 1);
   ASSERT_NE(a, nullptr);
+  // Another spelling of a loaded library's file is the same library, not a second copy.
+  Library* b = OpenLibrary("TEST.LIBRARY", 1);
+  EXPECT_EQ(b, a);
+  EXPECT_EQ(query(b, 1), 1u);
+  CloseLibrary(b);
   CloseLibrary(a);
 }
 

@@ -158,6 +158,25 @@ TEST_F(timer, SixtySecondCountdownJumpsWhenAllWait) {
   EXPECT_EQ(platform::now() - t0, 60000000u);
 }
 
+TEST_F(timer, NoJumpWhileATaskRuns) {
+  onetimer t;
+  ASSERT_TRUE(t.open());
+  t.start(1, 0);
+  Task* me = FindTask(nullptr);
+  volatile unsigned sink = 0;
+  Process* busy = spawn("busy", [&] {
+    for (unsigned i = 0; i < 3000000; i++) sink = sink + i;  // runs while the test's task waits
+    Signal(me, SIGBREAKF_CTRL_E);
+    return LONG(0);
+  });
+  ASSERT_NE(busy, nullptr);
+  uint64_t t0 = platform::now();
+  EXPECT_EQ(Wait(t.mask() | SIGBREAKF_CTRL_E), ULONG(SIGBREAKF_CTRL_E)) << "the clock jumped past a running task";
+  EXPECT_EQ(platform::now(), t0);
+  platform::waitprocess(busy);
+  t.close();
+}
+
 TEST_F(timer, TimedWaitsFromManyTasksWakeInOrder) {
   struct sleeper {
     uint64_t after;
