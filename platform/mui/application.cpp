@@ -9,6 +9,7 @@
 #include <new>
 
 #include "platform/exec/exec.h"
+#include "platform/intuition/intuition.h"
 #include "platform/mui/children.h"
 #include "platform/mui/muidriver.h"
 #include "platform/mui/window.h"
@@ -85,8 +86,26 @@ void schedulewake(appdata* d) {
   d->wakeevent = platform::scheduleat(due, [task, sig] { Signal(task, sig); });
 }
 
+// Hands the IDCMP messages of the open windows to their objects.
+void windowmessages(Object* obj) {
+  for (Object* win : platform::mui::children(obj)) {
+    MsgPort* port = windowport(win);
+    while (port) {
+      auto* m = reinterpret_cast<IntuiMessage*>(GetMsg(port));
+      if (!m) break;
+      IntuiMessage copy = *m;
+      ReplyMsg(&m->ExecMessage);
+      windowinput(win, &copy);
+      if (!data(obj)) return;
+      port = windowport(win);
+    }
+  }
+}
+
 IPTR newinput(Object* obj, appdata* d, ULONG* sigs) {
   const ULONG got = sigs ? *sigs : 0;
+  windowmessages(obj);
+  if (!(d = data(obj))) return 0;
   // Signal handlers, over a snapshot (a handler may remove handlers).
   if (got) {
     const std::vector<MUI_InputHandlerNode*> snap = d->signalhandlers;
@@ -129,6 +148,8 @@ IPTR newinput(Object* obj, appdata* d, ULONG* sigs) {
   SetSignal(0, sigmask(d));
   ULONG mask = sigmask(d);
   for (MUI_InputHandlerNode* n : d->signalhandlers) mask |= n->ihn_Signals;
+  for (Object* win : platform::mui::children(obj))
+    if (MsgPort* port = windowport(win)) mask |= 1u << port->mp_SigBit;
   if (sigs) *sigs = mask;
   // A millis-0 timer runs every round: keep the loop turning.
   bool zero = false;

@@ -68,6 +68,8 @@ namespace platform::mui {
 
 // Sends one input event into the window (see above). FALSE when win is no open window.
 BOOL windowinput(Object* win, IntuiMessage* imsg);
+// The IDCMP port of the window's intuition window while open, else NULL; the application reads it.
+MsgPort* windowport(Object* win);
 // The window's buffer rastport while open, else NULL.
 RastPort* windowrastport(Object* win);
 // Sends a close request (MUIA_Window_CloseRequest TRUE, as the close gadget does).

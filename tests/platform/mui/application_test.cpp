@@ -8,6 +8,7 @@
 #include "platform/mui/muiclass.h"
 #include "platform/mui/muidriver.h"
 #include "platform/mui/window.h"
+#include "tests/platform/mui/muitest.h"
 #include "tests/support/platformtest.h"
 
 using namespace platform::mui;
@@ -46,7 +47,7 @@ IPTR counterdispatch(IClass* cl, Object* obj, Msg msg) {
 TEST_F(Application, NewInputReturnsPushedAndNotifiedIDsInOrder) {
   Object* b = MUI_NewObject(MUIC_Rectangle, MUIA_InputMode, MUIV_InputMode_RelVerify, MUIA_FixWidth, 20,
                             MUIA_FixHeight, 20, TAG_DONE);
-  Object* win = MUI_NewObject(MUIC_Window, MUIA_Window_ID, 0x54414C32, MUIA_Window_RootObject, b, TAG_DONE);
+  Object* win = MUI_NewObject(MUIC_Window, MUIA_Window_Borderless, TRUE, MUIA_Window_ID, 0x54414C32, MUIA_Window_RootObject, b, TAG_DONE);
   Object* app = MUI_NewObject(MUIC_Application, MUIA_Application_Title, "Kestrel Countdown", MUIA_Application_Window,
                               win, TAG_DONE);
   ASSERT_TRUE(app);
@@ -71,7 +72,7 @@ TEST_F(Application, NewInputReturnsPushedAndNotifiedIDsInOrder) {
   EXPECT_EQ(inputround(app), MUIV_Application_ReturnID_Quit);
   EXPECT_EQ(inputround(app), 0);
   MUI_DisposeObject(app);
-  EXPECT_EQ(platform::boopsiobjectcount(), 0u);
+  EXPECT_EQ(muiobjects(), 0u);
 }
 
 TEST_F(Application, TimerAndSignalHandlersRunOnTheVirtualClock) {
@@ -144,7 +145,7 @@ TEST_F(Application, ApplicationsInOtherTasksRunTheirOwnLoops) {
 
 TEST_F(Application, ConfigItemsByValueAndByPointer) {
   Object* button = MUI_NewObject(MUIC_Rectangle, TAG_DONE);
-  Object* win = MUI_NewObject(MUIC_Window, MUIA_Window_RootObject, button, TAG_DONE);
+  Object* win = MUI_NewObject(MUIC_Window, MUIA_Window_Borderless, TRUE, MUIA_Window_RootObject, button, TAG_DONE);
   Object* app = MUI_NewObject(MUIC_Application, MUIA_Application_Window, win, TAG_DONE);
   setconfignumber(app, 0x100, 42);
   setconfigtext(app, 0x101, "Bitstream Vera Sans/20");
