@@ -9,7 +9,7 @@ inline ULONG muiobjects() {
   static const char* const names[] = {"Notify.mui", "Family.mui", "Area.mui", "Group.mui", "Rectangle.mui",
                                       "Window.mui", "Application.mui", "Text.mui", "Numeric.mui", "Slider.mui",
                                       "String.mui", "Cycle.mui", "Gauge.mui", "Image.mui", "Menustrip.mui",
-                                      "Menu.mui", "Menuitem.mui"};
+                                      "Menu.mui", "Menuitem.mui", "List.mui", "Listview.mui"};
   ULONG n = 0;
   for (const char* name : names)
     if (IClass* cl = MUI_GetClass(name)) n += cl->cl_ObjectCount;
