@@ -9,7 +9,9 @@ inline ULONG muiobjects() {
   static const char* const names[] = {"Notify.mui", "Family.mui", "Area.mui", "Group.mui", "Rectangle.mui",
                                       "Window.mui", "Application.mui", "Text.mui", "Numeric.mui", "Slider.mui",
                                       "String.mui", "Cycle.mui", "Gauge.mui", "Image.mui", "Menustrip.mui",
-                                      "Menu.mui", "Menuitem.mui", "List.mui", "Listview.mui"};
+                                      "Menu.mui", "Menuitem.mui", "List.mui", "Listview.mui", "Register.mui", "Virtgroup.mui", "Scrollgroup.mui",
+                                      "Balance.mui", "Radio.mui", "Prop.mui", "NumericString.mcc", "Numericbutton.mui",
+                                      "Popstring.mui", "Popobject.mui"};
   ULONG n = 0;
   for (const char* name : names)
     if (IClass* cl = MUI_GetClass(name)) n += cl->cl_ObjectCount;
