@@ -10,6 +10,7 @@
 #include "platform/layers/layers.h"
 #include "platform/mui/children.h"
 #include "platform/mui/menu.h"
+#include "platform/timer/clock.h"
 
 namespace platform::mui {
 namespace {
@@ -33,6 +34,7 @@ struct windowdata {
   Object* held = nullptr;
   int changes = 0;
   bool rootsetup = false;
+  uint64_t timerdue = UINT64_MAX;  // the next MUIA_Timer tick of the held object
   Window* window = nullptr;  // the intuition window, when one could be opened
   Screen* screen = nullptr;  // locked while the window is open
   LONG offx = 0, offy = 0;   // the root's place in the rastport (the window's borders)
@@ -354,7 +356,10 @@ BOOL windowinput(Object* win, IntuiMessage* imsg) {
         if (d->activeobject != IPTR(str)) SetAttrs(win, MUIA_Window_ActiveObject, str, TAG_DONE);
     if (!(d = data(win))) return TRUE;
     if (target && areainput(target, imsg)) {
-      if ((d = data(win))) d->held = target;
+      if ((d = data(win))) {
+        d->held = target;
+        d->timerdue = platform::now() + MUI_TIMER_DELAY;
+      }
     }
   } else if (d->held && (imsg->Class == IDCMP_MOUSEMOVE ||
                          (imsg->Class == IDCMP_MOUSEBUTTONS && imsg->Code == SELECTUP))) {
@@ -403,6 +408,23 @@ void windowforget(Object* win, Object* obj, bool gone) {
   if (d->held == obj) d->held = nullptr;
   if (gone && d->activeobject == IPTR(obj)) d->activeobject = 0;
   if (gone && d->defaultobject == IPTR(obj)) d->defaultobject = 0;
+}
+
+uint64_t windowtimerdue(Object* win) {
+  windowdata* d = data(win);
+  if (!d || !d->held) return UINT64_MAX;
+  IPTR mode = 0;
+  GetAttr(MUIA_InputMode, d->held, &mode);
+  return mode == IPTR(MUIV_InputMode_RelVerify) ? d->timerdue : UINT64_MAX;
+}
+
+void windowtimers(Object* win) {
+  const uint64_t due = windowtimerdue(win);
+  const uint64_t t = platform::now();
+  if (due == UINT64_MAX || due > t) return;
+  windowdata* d = data(win);
+  d->timerdue = t + MUI_TIMER_REPEAT;
+  areatimertick(d->held);
 }
 
 std::vector<MUI_EventHandlerNode*> eventhandlers(Object* win) {
