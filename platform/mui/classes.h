@@ -26,6 +26,8 @@
 #include "platform/mui/controls.h"
 #include "platform/mui/group.h"
 
+#include <vector>
+
 constexpr const char* MUIC_Register = "Register.mui";
 constexpr const char* MUIC_Virtgroup = "Virtgroup.mui";
 constexpr const char* MUIC_Scrollgroup = "Scrollgroup.mui";
@@ -77,4 +79,60 @@ namespace platform::mui {
 // Whether a pop-up object is open (headless).
 bool popopen(Object* pop);
 
+}  // namespace platform::mui
+
+// ---- thin classes --------------------------------------------------------------------------------
+// Coloradjust.mui: MUIA_Coloradjust_RGB (ULONG[3] of 32-bit components, copied), Red/Green/Blue,
+// and MUIA_Coloradjust_ARGB (0xAARRGGBB, alpha kept) in step with them; every set notifies.
+// Dtpic.mui: MUIA_Dtpic_Name is stored; no picture loads yet (it shows nothing, 0 x 0).
+// Bodychunk.mui: a planar body (Body, Depth, Width, Height, SourceColors as 32-bit triples,
+// Masking/Transparent) drawn through its colour table; uncompressed bodies only.
+// Keyadjust.mui: a String whose MUIA_Keyadjust_Key is its contents (the two stay the same).
+// Mccprefs.mui: a group recording MUIM_Mccprefs_RegisterGadget tuples (platform::mui::registered).
+// Textinput.mcc: a multi-line String (MaxLen default 64 K); unknown attributes are accepted.
+// Poplist.mui: a Popstring whose MUIA_Poplist_Array entries platform::mui::poplistchoose writes
+// into the string. Popasl.mui: a Popstring whose Open takes the next scripted answer
+// (platform::mui::scriptasl; none: cancelled) and writes it into the string.
+constexpr const char* MUIC_Coloradjust = "Coloradjust.mui";
+constexpr const char* MUIC_Dtpic = "Dtpic.mui";
+constexpr const char* MUIC_Bodychunk = "Bodychunk.mui";
+constexpr const char* MUIC_Keyadjust = "Keyadjust.mui";
+constexpr const char* MUIC_Mccprefs = "Mccprefs.mui";
+constexpr const char* MUIC_Textinput = "Textinput.mcc";
+constexpr const char* MUIC_Poplist = "Poplist.mui";
+constexpr const char* MUIC_Popasl = "Popasl.mui";
+
+constexpr ULONG MUIA_Coloradjust_Blue = 0x8042B8A3;
+constexpr ULONG MUIA_Coloradjust_Green = 0x804285AB;
+constexpr ULONG MUIA_Coloradjust_Red = 0x80420EAA;
+constexpr ULONG MUIA_Coloradjust_RGB = 0x8042F899;
+constexpr ULONG MUIA_Coloradjust_ARGB = 0x8042A8B7;
+constexpr ULONG MUIA_Dtpic_Name = 0x80423D72;
+constexpr ULONG MUIA_Bitmap_Height = 0x80421560;
+constexpr ULONG MUIA_Bitmap_SourceColors = 0x80425360;
+constexpr ULONG MUIA_Bitmap_Transparent = 0x80422805;
+constexpr ULONG MUIA_Bitmap_Width = 0x8042EB3A;
+constexpr ULONG MUIA_Bodychunk_Body = 0x8042CA67;
+constexpr ULONG MUIA_Bodychunk_Compression = 0x8042DE5F;
+constexpr ULONG MUIA_Bodychunk_Depth = 0x8042C392;
+constexpr ULONG MUIA_Bodychunk_Masking = 0x80423B0E;
+constexpr ULONG MUIA_Keyadjust_AllowMultipleKeys = 0x8042890B;
+constexpr ULONG MUIA_Keyadjust_Key = 0x8042E161;
+constexpr ULONG MUIM_Mccprefs_RegisterGadget = 0x80424828;  // {gadget, cfgid, n, title, attr, label}
+constexpr ULONG MUIA_Poplist_Array = 0x8042084C;
+constexpr ULONG MUIA_Popasl_Type = 0x8042DF3D;
+
+namespace platform::mui {
+struct gadgetregistration {
+  Object* gadget;
+  ULONG cfgid;
+  IPTR title;
+  ULONG attr;
+  Object* label;
+};
+std::vector<gadgetregistration> registered(Object* mccprefs);
+// Chooses entry i of a Poplist: the string part gets it (notified) and the pop-up closes.
+BOOL poplistchoose(Object* poplist, LONG i);
+// The next answers of Popasl pop-ups, in order ("" cancels).
+void scriptasl(const char* answer);
 }  // namespace platform::mui

@@ -121,3 +121,71 @@ TEST_F(MoreClasses, VirtualGroupsShowAWindowOntoLargerContents) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MoreClasses, ThinClassesKeepTheirValues) {
+  // Coloradjust: the whole colour and the 32-bit components stay in step, alpha included.
+  Object* ca = MUI_NewObject(MUIC_Coloradjust, MUIA_Coloradjust_ARGB, 0x80123456, TAG_DONE);
+  ASSERT_TRUE(ca);
+  const ULONG* rgb = reinterpret_cast<const ULONG*>(get(ca, MUIA_Coloradjust_RGB));
+  EXPECT_EQ(rgb[0], 0x12121212u);
+  EXPECT_EQ(rgb[2], 0x56565656u);
+  const ULONG next[3] = {0xFF000000, 0x00000000, 0x7F000000};
+  set(ca, MUIA_Coloradjust_RGB, IPTR(next));
+  EXPECT_EQ(ULONG(get(ca, MUIA_Coloradjust_ARGB)), 0x80FF007Fu);
+  MUI_DisposeObject(ca);
+
+  // Keyadjust: the key is the string's contents.
+  Object* key = MUI_NewObject(MUIC_Keyadjust, MUIA_Keyadjust_Key, "ctrl alt g", MUIA_Keyadjust_AllowMultipleKeys, FALSE,
+                              TAG_DONE);
+  EXPECT_STREQ(reinterpret_cast<const char*>(get(key, MUIA_String_Contents)), "ctrl alt g");
+  set(key, MUIA_Keyadjust_Key, IPTR("f12"));
+  EXPECT_STREQ(reinterpret_cast<const char*>(get(key, MUIA_String_Contents)), "f12");
+  EXPECT_STREQ(reinterpret_cast<const char*>(get(key, MUIA_Keyadjust_Key)), "f12");
+
+  // Mccprefs records the registered gadgets.
+  Object* prefs = MUI_NewObject(MUIC_Mccprefs, MUIA_Group_Child, key, TAG_DONE);
+  DoMethod(prefs, MUIM_Mccprefs_RegisterGadget, key, 0x1234, 3, 0, MUIA_Keyadjust_Key, 0);
+  const std::vector<gadgetregistration> r = registered(prefs);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].gadget, key);
+  EXPECT_EQ(r[0].cfgid, 0x1234u);
+  EXPECT_EQ(r[0].attr, MUIA_Keyadjust_Key);
+  MUI_DisposeObject(prefs);
+
+  // Poplist and Popasl write their answers into the string part.
+  const char* sizes[] = {"320", "640", "1024", nullptr};
+  Object* ps = MUI_NewObject(MUIC_String, MUIA_String_MaxLen, 6, TAG_DONE);
+  Object* pl = MUI_NewObject(MUIC_Poplist, MUIA_Popstring_String, ps, MUIA_Popstring_Button,
+                             MUI_MakeObject(MUIO_PopButton, MUII_PopUp), MUIA_Poplist_Array, sizes, TAG_DONE);
+  EXPECT_TRUE(poplistchoose(pl, 2));
+  EXPECT_STREQ(contents(ps), "1024");
+  EXPECT_FALSE(poplistchoose(pl, 3));
+  Object* as = MUI_NewObject(MUIC_String, TAG_DONE);
+  Object* pa = MUI_NewObject(MUIC_Popasl, MUIA_Popstring_String, as, MUIA_Popasl_Type, 0, TAG_DONE);
+  scriptasl("Work:Grabs");
+  scriptasl("");
+  EXPECT_TRUE(DoMethod(pa, MUIM_Popstring_Open));
+  EXPECT_STREQ(contents(as), "Work:Grabs");
+  EXPECT_FALSE(DoMethod(pa, MUIM_Popstring_Open)) << "a cancelled requester changes nothing";
+  EXPECT_STREQ(contents(as), "Work:Grabs");
+  MUI_DisposeObject(pl);
+  MUI_DisposeObject(pa);
+
+  // Bodychunk: a 2 x 1 body of depth 2 (pens 1 and 2) through its colour table, pen 1 transparent.
+  static const UBYTE body[] = {0x80, 0x00, 0x40, 0x00};  // plane 0: x=0, plane 1: x=1
+  static const ULONG colours[] = {0, 0, 0, 0xFF000000, 0, 0, 0, 0xFF000000, 0};
+  Object* pic = MUI_NewObject(MUIC_Bodychunk, MUIA_Bodychunk_Body, body, MUIA_Bodychunk_Depth, 2, MUIA_Bitmap_Width, 2,
+                              MUIA_Bitmap_Height, 1, MUIA_Bitmap_SourceColors, colours, MUIA_Bodychunk_Masking, 2,
+                              MUIA_Bitmap_Transparent, 1, MUIA_FixWidth, 2, MUIA_FixHeight, 1, TAG_DONE);
+  Object* win = MUI_NewObject(MUIC_Window, MUIA_Window_Borderless, TRUE, MUIA_Window_RootObject, pic, TAG_DONE);
+  set(win, MUIA_Window_Open, TRUE);
+  ASSERT_EQ(get(win, MUIA_Window_Width), 2u);
+  EXPECT_EQ(pixel(win, 0, 0), mui_backgroundcolour(MUII_WindowBack)) << "the transparent pen leaves the background";
+  EXPECT_EQ(pixel(win, 1, 0), 0xFF00FF00u);
+  MUI_DisposeObject(win);
+  EXPECT_EQ(muiobjects(), 0u);
+}
+
+}  // namespace

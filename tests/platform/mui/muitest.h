@@ -11,7 +11,9 @@ inline ULONG muiobjects() {
                                       "String.mui", "Cycle.mui", "Gauge.mui", "Image.mui", "Menustrip.mui",
                                       "Menu.mui", "Menuitem.mui", "List.mui", "Listview.mui", "Register.mui", "Virtgroup.mui", "Scrollgroup.mui",
                                       "Balance.mui", "Radio.mui", "Prop.mui", "NumericString.mcc", "Numericbutton.mui",
-                                      "Popstring.mui", "Popobject.mui"};
+                                      "Popstring.mui", "Popobject.mui", "Coloradjust.mui", "Dtpic.mui",
+                                      "Bodychunk.mui", "Keyadjust.mui", "Mccprefs.mui", "Textinput.mcc", "Poplist.mui",
+                                      "Popasl.mui"};
   ULONG n = 0;
   for (const char* name : names)
     if (IClass* cl = MUI_GetClass(name)) n += cl->cl_ObjectCount;
