@@ -54,6 +54,9 @@ class booted : public ::testing::Test {
       AddClass(cl);
       standins.push_back(cl);
     }
+    // Built-in classes below these (Group and Numeric below Area, Slider below Numeric) are not
+    // the module's: count from here.
+    builtinsubclasses() = rawsubclasses();
     platform::clearserial();
   }
 
@@ -63,11 +66,16 @@ class booted : public ::testing::Test {
     platform::shutdown();
   }
 
-  // Subclasses made on the MUI superclasses the module uses, over all of them.
-  static ULONG subclassesmade() {
+  // Subclasses the module made on the MUI superclasses it uses, over all of them.
+  static ULONG subclassesmade() { return rawsubclasses() - builtinsubclasses(); }
+  static ULONG rawsubclasses() {
     ULONG n = 0;
     for (const char* name : neededsuperclasses)
       if (IClass* cl = MUI_GetClass(name)) n += cl->cl_SubclassCount;
+    return n;
+  }
+  static ULONG& builtinsubclasses() {
+    static ULONG n = 0;
     return n;
   }
 
