@@ -150,6 +150,7 @@ bool runliveview(desktop& d, double seconds, const std::string& windowshot) {
       }
     }
     servedesktop(d);
+    if (d.serve) d.serve();
     auto nowt = std::chrono::steady_clock::now();
     if (nowt - lasttick >= std::chrono::milliseconds(100)) {
       platform::intuitick();

@@ -19,7 +19,7 @@
 #include <string>
 
 #include "host/desktop.h"
-#include "host/module.h"
+#include "host/screenbar.h"
 #include "platform/dos/sysroot.h"
 #include "platform/exec/boot.h"
 #include "platform/exec/exec.h"
@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
   } else {
     std::printf("Kestrel desktop: screen %dx%d%s, %zu windows\n", d.screen->Width, d.screen->Height,
                 d.screen->Compositing ? ", compositing" : "", d.windows.size());
-    host::reportmodule();
+    auto bar = host::startscreenbar();
+    if (bar) d.serve = [&bar] { bar->inputround(); };
     bool live = !headless && host::runliveview(d, seconds, windowshot);
     if (!headless && !live) std::printf("Kestrel desktop: no display, running headless\n");
     if (!live) {
@@ -113,6 +114,8 @@ int main(int argc, char** argv) {
         rc = 1;
       }
     }
+    d.serve = nullptr;
+    bar.reset();  // the bar goes before the module and the screen
     host::closedesktop(d);
   }
   FindTask(nullptr)->tc_Node.ln_Name = nullptr;
