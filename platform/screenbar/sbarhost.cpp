@@ -153,6 +153,9 @@ void sbarhost::freebar(sbarbar& b) {
   SetAttrs(b.window, MUIA_Window_Open, FALSE);
   DoMethod(app, OM_REMMEMBER, b.window);
   MUI_DisposeObject(b.window);  // and the button with it
+  // The screen forgets the bit when its last bar is gone.
+  if (std::none_of(list.begin(), list.end(), [&](const sbarbar& o) { return o.screen == b.screen; }))
+    b.screen->BarSignal = -1;
   UnlockPubScreen(nullptr, b.screen);
 }
 

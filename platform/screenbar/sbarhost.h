@@ -10,7 +10,8 @@
 // Window.mui of the bar's height + 1 at the right end of the screen's title bar, so MUI runs its
 // lifecycle (Setup, AskMinMax, Show, Draw ... Hide, Cleanup; a reopen repeats Setup and Show).
 // The host task allocates one signal bit, writes it into the screen's SA_SCREENBARSIGNAL before
-// the first bar is set up, and frees it when the last bar goes; the application's input round
+// the first bar is set up (the screen forgets it when its last bar goes) and frees it when the
+// module closes; the application's input round
 // sends MUIM_SCREENBAR_SIGNAL {id} to every bar, in the order they were added, when it arrives.
 // Configuration items: the store (configstore.h) fills the application's store, which answers
 // MUIM_GetConfigItem; a change goes to the store, is saved, and every bar object gets

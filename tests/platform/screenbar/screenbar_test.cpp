@@ -385,3 +385,37 @@ TEST_F(Screenbar, NameQueriesAndFailures) {
 }
 
 }  // namespace
+
+namespace {
+
+// The module file itself, loaded from the build's libs folder as the desktop loads it.
+class ScreenbarModule : public platformtest {
+ protected:
+  platform::bootoptions options() override {
+    platform::bootoptions o = platformtest::options();
+    o.libsdir = std::string(KESTREL_BINARY_DIR) + "/libs";
+    return o;
+  }
+};
+
+TEST_F(ScreenbarModule, BarsGoBeforeTheModuleCloses) {
+  sbarhost host;
+  ASSERT_TRUE(host.openmodule("Kestrel.sbar")) << serial();
+  ASSERT_NE(host.module(), nullptr);
+  MUI_CustomClass* mcc = host.barclass();
+  ASSERT_NE(mcc, nullptr);
+  EXPECT_STREQ(mcc->mcc_Class->cl_ID, "Kestrel.sbar");
+  ASSERT_NE(host.addbar(), 0u);
+  ASSERT_NE(host.addbar(), 0u);
+  EXPECT_EQ(mcc->mcc_Class->cl_ObjectCount, 2u);
+  Screen* s = host.bars()[0].screen;
+  EXPECT_EQ(s->BarSignal, host.signalbit());
+  Signal(FindTask(nullptr), 1u << host.signalbit());
+  host.inputround();
+  host.closemodule();  // the class goes with the module's last close: it must have no objects then
+  EXPECT_EQ(host.module(), nullptr);
+  EXPECT_EQ(s->BarSignal, -1);
+  EXPECT_EQ(muiobjects(), 0u);
+}
+
+}  // namespace
