@@ -28,6 +28,40 @@ constexpr LONG BARMARGIN = 4;  // pixels between the bar's button and the screen
 
 }  // namespace
 
+IPTR sbarhost::bardispatch(IClass* cl, Object* obj, Msg msg) {
+  auto* mc = reinterpret_cast<MUI_CustomClass*>(cl->cl_UserData);
+  auto* h = mc ? static_cast<sbarhost*>(mc->mcc_UserData) : nullptr;
+  const IPTR* w = reinterpret_cast<const IPTR*>(msg);
+  switch (msg->MethodID) {
+    case MUIM_GetConfigItem: {
+      const configitem* it = h ? h->items.find(ULONG(w[1])) : nullptr;
+      auto* storage = reinterpret_cast<IPTR*>(w[2]);
+      if (!it || !storage) return FALSE;
+      *storage = it->text ? reinterpret_cast<IPTR>(it->value.c_str()) : IPTR(it->number);
+      return TRUE;
+    }
+    case MUIM_SCREENBAR_MENUOPEN:
+    case MUIM_SCREENBAR_MENUCLOSED:
+      if (h) {
+        ULONG id = 0;
+        for (const sbarbar& b : h->list)
+          if (b.button == obj) id = b.id;
+        h->menus.push_back({id, msg->MethodID});
+      }
+      break;
+  }
+  return DoSuperMethodA(cl, obj, msg);
+}
+
+bool sbarhost::makesubclass() {
+  if (sub) return true;
+  if (!mcc) return false;
+  sub = MUI_CreateCustomClass(nullptr, nullptr, mcc, 0, bardispatch);
+  if (!sub) return false;
+  sub->mcc_UserData = this;
+  return true;
+}
+
 sbarhost::sbarhost(std::string storename) : items(std::move(storename)) {}
 
 sbarhost::~sbarhost() {
@@ -62,6 +96,8 @@ void sbarhost::closemodule() {
   closesettingspage();
   while (!list.empty()) removebar(list.back().id);
   dropapplication();
+  if (sub) MUI_DeleteCustomClass(sub);  // before the module's class can go
+  sub = nullptr;
   mcc = nullptr;
   if (base) {
     CloseLibrary(base);
@@ -107,14 +143,14 @@ void sbarhost::dropapplication() {
 }
 
 ULONG sbarhost::addbar(const TagItem* tags) {
-  if (!mcc || !makeapplication()) return 0;
+  if (!makesubclass() || !makeapplication()) return 0;
   sbarbar b;
   b.id = nextid;
   b.screen = LockPubScreen(nullptr);
   if (!b.screen) return 0;
   // The bar's own ports hang on this bit, read when the button is set up.
   b.screen->BarSignal = sigbit;
-  b.button = NewObjectA(mcc->mcc_Class, nullptr, const_cast<TagItem*>(tags));
+  b.button = NewObjectA(sub->mcc_Class, nullptr, const_cast<TagItem*>(tags));
   const LONG height = b.screen->BarHeight + 1;
   b.window = b.button ? MUI_NewObject(MUIC_Window, MUIA_Window_Borderless, TRUE, MUIA_Window_LeftEdge,
                                       LONG(b.screen->Width - height - BARMARGIN), MUIA_Window_TopEdge, 0,
@@ -201,9 +237,9 @@ LONG sbarhost::inputround() {
 Object* sbarhost::askobject(bool& scratch) {
   scratch = false;
   if (!list.empty()) return list.front().button;
-  if (!mcc) return nullptr;
+  if (!makesubclass()) return nullptr;
   scratch = true;
-  return NewObjectA(mcc->mcc_Class, nullptr, nullptr);
+  return NewObjectA(sub->mcc_Class, nullptr, nullptr);
 }
 
 std::string sbarhost::displayname() {

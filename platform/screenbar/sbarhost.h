@@ -13,9 +13,11 @@
 // the first bar is set up (the screen forgets it when its last bar goes) and frees it when the
 // module closes; the application's input round
 // sends MUIM_SCREENBAR_SIGNAL {id} to every bar, in the order they were added, when it arrives.
-// Configuration items: the store (configstore.h) fills the application's store, which answers
-// MUIM_GetConfigItem; a change goes to the store, is saved, and every bar object gets
-// MUIM_UpdateConfig {cfgid}, set up or not.
+// The bar objects are of a host subclass of the module's class, which answers MUIM_GetConfigItem
+// from the store (set up or not: a number as itself, a text as a pointer valid until the item
+// changes) and records MUIM_SCREENBAR_MENUOPEN / _MENUCLOSED before they go on to the module's
+// class (and Area, which ignores them: the bar is not locked while the menu is open). A change
+// goes to the store, is saved, and every bar object gets MUIM_UpdateConfig {cfgid}.
 // The settings page: the module builds it on a bar object (set up or not) with
 // MUIM_SCREENBAR_SETTINGSPAGE; the host reads the page's MUIM_Mccprefs_RegisterGadget
 // registrations, loads the stored values (or the module's defaults) into the gadgets and on save
@@ -63,6 +65,12 @@ class sbarhost {
   // Disposes the settings page and every bar, then closes the module.
   void closemodule();
   MUI_CustomClass* barclass() const { return mcc; }
+  // The menu messages the bars sent themselves so far: {bar id, method}.
+  struct menuevent {
+    ULONG bar;
+    ULONG method;
+  };
+  const std::vector<menuevent>& menulog() const { return menus; }
   Library* module() const { return base; }
 
   // A new bar on the default public screen: the object with the caller's extra tags, placed and
@@ -113,6 +121,8 @@ class sbarhost {
     ULONG cfgid;
     ULONG attr;
   };
+  static IPTR bardispatch(IClass* cl, Object* obj, Msg msg);
+  bool makesubclass();
   bool makeapplication();
   void dropapplication();
   Object* askobject(bool& scratch);
@@ -123,6 +133,8 @@ class sbarhost {
   configstore items;
   Library* base = nullptr;
   MUI_CustomClass* mcc = nullptr;
+  MUI_CustomClass* sub = nullptr;  // ours, on mcc: the class of the bar objects
+  std::vector<menuevent> menus;
   Object* app = nullptr;
   MUI_CustomClass* relayclass = nullptr;
   Object* relay = nullptr;

@@ -23,6 +23,7 @@ namespace {
 // A bar class of the test's own: it records what the host sends, reads its items at Setup in a
 // fixed order and again on every change, and builds a small settings page.
 constexpr ULONG NUM1 = 0x012C8002, NUM2 = 0x012C8003, TEXT1 = 0x012CC001, HOTKEY = 0x012CC009;
+constexpr ULONG SBAR_POPUP = 0x800F2009;
 const ULONG readorder[] = {TEXT1, NUM2, NUM1, HOTKEY};
 
 struct event {
@@ -113,8 +114,13 @@ IPTR fakedispatch(IClass* cl, Object* obj, Msg msg) {
         case HOTKEY: return IPTR("CTRL PRTSCR");
       }
       return 0;
+    case SBAR_POPUP:
+      DoMethod(obj, MUIM_SCREENBAR_MENUOPEN);
+      DoMethod(obj, MUIM_SCREENBAR_MENUCLOSED);
+      return 0;
     case MUIM_SCREENBAR_SETTINGSPAGE: {
       events.push_back({m, w[1]});
+      readitem(obj, HOTKEY);
       Object* drawer = MUI_NewObject(MUIC_String, TAG_DONE);
       Object* number = MUI_NewObject(MUIC_Numeric, MUIA_Numeric_Min, 0, MUIA_Numeric_Max, 9, TAG_DONE);
       Object* hotkey = MUI_NewObject(MUIC_Keyadjust, TAG_DONE);
@@ -217,6 +223,27 @@ TEST_F(Screenbar, SignalReachesEveryBarWithItsId) {
   EXPECT_EQ(events, (std::vector<event>{{MUIM_SCREENBAR_SIGNAL, b}}));
 }
 
+TEST_F(Screenbar, MenuMessagesAreRecordedPerBar) {
+  sbarhost host;
+  ASSERT_TRUE(host.useclass(fake));
+  const ULONG a = host.addbar(), b = host.addbar();
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(DoMethod(host.bar(b)->button, SBAR_POPUP), 0u);
+  EXPECT_EQ(DoMethod(host.bar(a)->button, SBAR_POPUP), 0u);
+  const auto& log = host.menulog();
+  ASSERT_EQ(log.size(), 4u);
+  const ULONG want[][2] = {{b, MUIM_SCREENBAR_MENUOPEN}, {b, MUIM_SCREENBAR_MENUCLOSED},
+                           {a, MUIM_SCREENBAR_MENUOPEN}, {a, MUIM_SCREENBAR_MENUCLOSED}};
+  for (size_t i = 0; i < 4; i++) {
+    EXPECT_EQ(log[i].bar, want[i][0]) << i;
+    EXPECT_EQ(log[i].method, want[i][1]) << i;
+  }
+  // The bar goes on taking its changes after its menu was open.
+  events.clear();
+  host.setnumber(NUM1, 2);
+  EXPECT_EQ(events.size(), 4u);
+}
+
 TEST_F(Screenbar, ItemsReachTheBarsAndOutliveTheHost) {
   {
     sbarhost host("Fake.sbar.config");
@@ -308,6 +335,8 @@ TEST_F(Screenbar, SettingsPageLoadsAndSavesItsGadgets) {
   Object* page = host.opensettingspage();
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(events[1], (event{MUIM_SCREENBAR_SETTINGSPAGE, 0}));
+  ASSERT_NE(events[2].arg, 0u) << "an object never set up reads the stored items too";
+  EXPECT_STREQ(reinterpret_cast<const char*>(events[2].arg), "LALT PRTSCR");
   auto regs = platform::mui::registered(page);
   ASSERT_EQ(regs.size(), 5u);
   Object* drawer = regs[0].gadget;
@@ -407,7 +436,7 @@ TEST_F(ScreenbarModule, BarsGoBeforeTheModuleCloses) {
   EXPECT_STREQ(mcc->mcc_Class->cl_ID, "Kestrel.sbar");
   ASSERT_NE(host.addbar(), 0u);
   ASSERT_NE(host.addbar(), 0u);
-  EXPECT_EQ(mcc->mcc_Class->cl_ObjectCount, 2u);
+  for (const auto& b : host.bars()) EXPECT_EQ(OCLASS(b.button)->cl_Super, mcc->mcc_Class);
   Screen* s = host.bars()[0].screen;
   EXPECT_EQ(s->BarSignal, host.signalbit());
   Signal(FindTask(nullptr), 1u << host.signalbit());
