@@ -327,7 +327,4 @@ ObjectList* ObjectListOf(Object* obj) { return isobject(obj) ? header(obj)->o_Li
 
 ULONG platform::boopsiobjectcount() { return liveobjects.load(); }
 
-// OpenLibrary("intuition.library") finds the library whose object system this is.
-namespace {
-const bool registered = (platform::addbuiltinlibrary("intuition.library", 50, 0), true);
-}  // namespace
+// intuition.library itself (whose object system this is) is registered in intuition.cpp.

@@ -1,0 +1,2 @@
+#include "platform/intuition/intuition.h"
+namespace platform { void intuitionsetup(Library*) {} }
