@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/mui/area.h"
 #include "platform/mui/mui.h"
 
 namespace platform::mui {
@@ -56,5 +57,26 @@ IPTR get(Object* obj, ULONG attr, IPTR def = 0);
 Object* findudata(Object* root, IPTR udata);
 // The children of a family (or of any object answering MUIA_Family_List), in order.
 std::vector<Object*> children(Object* family);
+
+// ---- windows and input -------------------------------------------------------------------------
+// Input goes through the window's full path (event handler nodes, then the input modes); the
+// coordinates are window coordinates. All return FALSE when win is no open window.
+BOOL press(Object* win, LONG x, LONG y);    // left button down
+BOOL release(Object* win, LONG x, LONG y);  // left button up
+BOOL moveto(Object* win, LONG x, LONG y);   // pointer move
+BOOL rightpress(Object* win, LONG x, LONG y);
+BOOL rightrelease(Object* win, LONG x, LONG y);
+// Press and release in the middle of obj's box (in obj's window).
+BOOL click(Object* obj);
+// A raw event into the window's handler chain.
+BOOL sendevent(Object* win, ULONG cls, UWORD code, LONG x, LONG y, UWORD qualifier = 0);
+// The ARGB colour at a window point (0 outside or when not open).
+ULONG pixel(Object* win, LONG x, LONG y);
+// The box of an area as {left, top, width, height}.
+struct box {
+  LONG left, top, width, height;
+  bool operator==(const box&) const = default;
+};
+box boxof(Object* obj);
 
 }  // namespace platform::mui

@@ -1,0 +1,41 @@
+// The window half of the headless driver (muidriver.h).
+#include "platform/cybergraphics/cybergraphics.h"
+#include "platform/mui/muidriver.h"
+#include "platform/timer/clock.h"
+#include "platform/mui/window.h"
+
+namespace platform::mui {
+
+BOOL sendevent(Object* win, ULONG cls, UWORD code, LONG x, LONG y, UWORD qualifier) {
+  IntuiMessage im{};
+  im.Class = cls;
+  im.Code = code;
+  im.Qualifier = qualifier;
+  im.MouseX = WORD(x);
+  im.MouseY = WORD(y);
+  const uint64_t t = platform::now();
+  im.Seconds = ULONG(t / 1000000);
+  im.Micros = ULONG(t % 1000000);
+  return windowinput(win, &im);
+}
+
+BOOL press(Object* win, LONG x, LONG y) { return sendevent(win, IDCMP_MOUSEBUTTONS, SELECTDOWN, x, y); }
+BOOL release(Object* win, LONG x, LONG y) { return sendevent(win, IDCMP_MOUSEBUTTONS, SELECTUP, x, y); }
+BOOL moveto(Object* win, LONG x, LONG y) { return sendevent(win, IDCMP_MOUSEMOVE, 0, x, y); }
+BOOL rightpress(Object* win, LONG x, LONG y) { return sendevent(win, IDCMP_MOUSEBUTTONS, MENUDOWN, x, y); }
+BOOL rightrelease(Object* win, LONG x, LONG y) { return sendevent(win, IDCMP_MOUSEBUTTONS, MENUUP, x, y); }
+
+BOOL click(Object* obj) {
+  Object* win = _win(obj);
+  const LONG x = _left(obj) + _width(obj) / 2, y = _top(obj) + _height(obj) / 2;
+  return press(win, x, y) && release(win, x, y);
+}
+
+ULONG pixel(Object* win, LONG x, LONG y) {
+  RastPort* rp = windowrastport(win);
+  return rp ? ReadRGBPixel(rp, x, y) : 0;
+}
+
+box boxof(Object* obj) { return box{_left(obj), _top(obj), _width(obj), _height(obj)}; }
+
+}  // namespace platform::mui

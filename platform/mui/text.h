@@ -1,0 +1,61 @@
+// Text.mui and the text escape engine.
+//
+// A text object shows MUIA_Text_PreParse followed by MUIA_Text_Contents (both copied). The escape
+// engine reads ESC (\033, written "\e") sequences:
+//   \el \ec \er   left, centred, right alignment of this line and the following ones (default left)
+//   \eb \ei \eu   bold, italic, underlined on;  \en  back to plain (styles and colour)
+//   \eP[rrggbb] \eP[aarrggbb]  the text colour (six digits: opaque);  \ep[...]  a second colour:
+//                 parsed and ignored
+//   \eI[spec]     an inline image ("6:n" built-in image n), drawn as a small box of the font's height
+//   \eA[hex]      an inline picture: the address of a record {w, h, 0, 0, w*h ARGB words}
+//   \e-           the rest of the text is shown as it stands (no more escapes)
+//   \e0..\e9, \ew, \et, \es, \eB, \eo and any other single character: parsed and ignored
+// "\n" starts a new line. Malformed brackets (no "]") end the text there.
+// Sizes: the widest line by the number of lines of the font (bold adds one pixel per run);
+// MUIA_Text_SetMin TRUE (default) makes that width the minimum, SetMax TRUE the maximum
+// (default FALSE: stretchable); the height is fixed unless SetVMax is FALSE. The text block is
+// drawn centred vertically in the inner box.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/mui/area.h"
+
+constexpr const char* MUIC_Text = "Text.mui";
+
+constexpr ULONG MUIA_Text_Contents = 0x8042F8DC;  // ISG: every set notifies
+constexpr ULONG MUIA_Text_HiChar = 0x804218FF;    // I: stored
+constexpr ULONG MUIA_Text_PreParse = 0x8042566D;  // ISG
+constexpr ULONG MUIA_Text_SetMax = 0x80424D0A;    // I
+constexpr ULONG MUIA_Text_SetMin = 0x80424E10;    // I
+constexpr ULONG MUIA_Text_SetVMax = 0x80420D8B;   // I
+constexpr ULONG MUIA_Text_Copy = 0x80427727;      // I: accepted; the text is always copied
+
+namespace platform::mui {
+
+enum class textalign { left, centre, right };
+
+struct textrun {
+  std::string text;
+  bool bold = false, italic = false, underline = false;
+  ULONG colour = 0;         // 0: the default text colour
+  std::string image;        // \eI[...] spec ("" when the run is text)
+  IPTR picture = 0;         // \eA[...] address (0 when none)
+};
+
+struct textline {
+  textalign align = textalign::left;
+  std::vector<textrun> runs;
+  std::string plain() const;
+};
+
+// Parses a text with escapes into lines of runs (see above).
+std::vector<textline> parsetext(const char* s);
+// The text as shown: escapes removed, lines joined with "\n" (images and pictures leave nothing).
+std::string plaintext(const char* s);
+// What a text object shows, resolved (PreParse and Contents), and raw.
+std::string shownplain(Object* text);
+std::string shownraw(Object* text);
+
+}  // namespace platform::mui

@@ -1,0 +1,348 @@
+// Window.mui (see window.h).
+#include "platform/mui/window.h"
+
+#include <algorithm>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "platform/layers/layers.h"
+#include "platform/mui/children.h"
+
+namespace platform::mui {
+namespace {
+
+struct windowdata {
+  childlist children;  // the root object
+  std::string title;
+  bool hastitle = false;
+  IPTR id = 0;
+  bool open = false, activate = true, closerequest = false;
+  bool appwindow = false, issub = false, noshadow = false;
+  bool closegadget = true, depthgadget = true, dragbar = true, sizegadget = true, borderless = false;
+  bool rightscroller = false, bottomscroller = false;
+  LONG width = 0, height = 0, left = 0, top = 0;  // 0: from the root
+  IPTR activeobject = 0, defaultobject = 0, refwindow = 0, menustrip = 0;
+  MUI_RenderInfo mri{};
+  BitMap* buffer = nullptr;
+  LayerInfo* li = nullptr;
+  Layer* layer = nullptr;
+  std::vector<MUI_EventHandlerNode*> handlers;
+  Object* held = nullptr;
+  int changes = 0;
+  bool rootsetup = false;
+};
+
+IPTR windowdispatch(IClass* cl, Object* obj, Msg msg);
+const builtinclass registration{{MUIC_Window, MUIC_Notify, sizeof(windowdata), windowdispatch}};
+
+IClass* windowclass() {
+  static IClass* cl = MUI_GetClass(MUIC_Window);
+  return cl;
+}
+
+windowdata* data(Object* obj) {
+  IClass* cl = windowclass();
+  return obj && isa(obj, cl) ? INST_DATA<windowdata>(cl, obj) : nullptr;
+}
+
+Object* rootof(windowdata* d) {
+  APTR state = d->children.list.mlh_Head;
+  return NextObject(&state);
+}
+
+void freebuffer(windowdata* d) {
+  if (d->layer) DeleteLayer(0, d->layer);
+  if (d->li) DisposeLayerInfo(d->li);
+  if (d->buffer) FreeBitMap(d->buffer);
+  d->layer = nullptr;
+  d->li = nullptr;
+  d->buffer = nullptr;
+  d->mri.mri_RastPort = nullptr;
+}
+
+// Sets up, sizes, lays out, shows and draws the root (the window's buffer exists).
+bool bringup(Object* obj, windowdata* d, bool resize) {
+  Object* root = rootof(d);
+  if (!root) return true;
+  if (!DoMethod(root, MUIM_Setup, &d->mri)) return false;
+  d->rootsetup = true;
+  MUI_MinMax mm = askminmax(root);
+  if (resize) {
+    LONG w = d->width > 0 ? d->width : mm.DefWidth, h = d->height > 0 ? d->height : mm.DefHeight;
+    w = std::clamp<LONG>(w, std::max<LONG>(1, mm.MinWidth), std::max<LONG>(1, mm.MaxWidth));
+    h = std::clamp<LONG>(h, std::max<LONG>(1, mm.MinHeight), std::max<LONG>(1, mm.MaxHeight));
+    d->width = w;
+    d->height = h;
+  }
+  return true;
+}
+
+void showroot(windowdata* d) {
+  Object* root = rootof(d);
+  if (!root || !d->mri.mri_RastPort) return;
+  layoutobject(root, 0, 0, d->width, d->height);
+  fillrect(d->mri.mri_RastPort, 0, 0, d->width, d->height, mui_backgroundcolour(MUII_WindowBack));
+  DoMethod(root, MUIM_Show);
+  MUI_Redraw(root, MADF_DRAWOBJECT);
+}
+
+void takedown(windowdata* d) {
+  Object* root = rootof(d);
+  d->held = nullptr;
+  if (root && d->rootsetup) {
+    if (_flags(root) & MADF_SHOWN) DoMethod(root, MUIM_Hide);
+    DoMethod(root, MUIM_Cleanup);
+  }
+  d->rootsetup = false;
+}
+
+bool openwindow(Object* obj, windowdata* d) {
+  d->mri = MUI_RenderInfo{};
+  d->mri.mri_WindowObject = obj;
+  if (!bringup(obj, d, true)) {
+    d->rootsetup = false;
+    return false;
+  }
+  d->buffer = AllocBitMap(ULONG(d->width), ULONG(d->height), 32, BMF_CLEAR, nullptr);
+  d->li = d->buffer ? NewLayerInfo() : nullptr;
+  d->layer = d->li ? CreateUpfrontLayer(d->li, d->buffer, 0, 0, d->width - 1, d->height - 1, LAYERSUPER,
+                                        d->buffer)
+                   : nullptr;
+  if (!d->layer) {
+    takedown(d);
+    freebuffer(d);
+    return false;
+  }
+  d->mri.mri_RastPort = d->layer->rp;
+  d->mri.mri_ScreenBitMap = d->buffer;
+  showroot(d);
+  return true;
+}
+
+void closewindow(windowdata* d) {
+  takedown(d);
+  freebuffer(d);
+}
+
+IPTR windowdispatch(IClass* cl, Object* obj, Msg msg) {
+  if (msg->MethodID == OM_NEW) {
+    Object* o = reinterpret_cast<Object*>(DoSuperMethodA(cl, obj, msg));
+    if (!o) return 0;
+    auto* d = new (INST_DATA(cl, o)) windowdata{};
+    const TagItem* tags = reinterpret_cast<opSet*>(msg)->ops_AttrList;
+    const TagItem* state = tags;
+    while (const TagItem* t = NextTagItem(&state)) {
+      const IPTR v = t->ti_Data;
+      switch (t->ti_Tag) {
+        case MUIA_Window_Title:
+          d->hastitle = v != 0;
+          if (v) d->title = reinterpret_cast<const char*>(v);
+          break;
+        case MUIA_Window_ID: d->id = v; break;
+        case MUIA_Window_Activate: d->activate = v != 0; break;
+        case MUIA_Window_AppWindow: d->appwindow = v != 0; break;
+        case MUIA_Window_IsSubWindow: d->issub = v != 0; break;
+        case MUIA_Window_NoShadowFlag: d->noshadow = v != 0; break;
+        case MUIA_Window_CloseGadget: d->closegadget = v != 0; break;
+        case MUIA_Window_DepthGadget: d->depthgadget = v != 0; break;
+        case MUIA_Window_DragBar: d->dragbar = v != 0; break;
+        case MUIA_Window_SizeGadget: d->sizegadget = v != 0; break;
+        case MUIA_Window_Borderless: d->borderless = v != 0; break;
+        case MUIA_Window_UseRightBorderScroller: d->rightscroller = v != 0; break;
+        case MUIA_Window_UseBottomBorderScroller: d->bottomscroller = v != 0; break;
+        case MUIA_Window_Width: d->width = LONG(v); break;
+        case MUIA_Window_Height: d->height = LONG(v); break;
+        case MUIA_Window_LeftEdge: d->left = LONG(v); break;
+        case MUIA_Window_TopEdge: d->top = LONG(v); break;
+        case MUIA_Window_DefaultObject: d->defaultobject = v; break;
+        case MUIA_Window_ActiveObject: d->activeobject = v; break;
+        case MUIA_Window_RefWindow: d->refwindow = v; break;
+        case MUIA_Window_Menustrip: d->menustrip = v; break;
+      }
+    }
+    initchildren(&d->children, o, tags, MUIA_Window_RootObject);
+    setnotifylinks(o, o, nullptr);
+    return IPTR(o);
+  }
+  auto* d = INST_DATA<windowdata>(cl, obj);
+  switch (msg->MethodID) {
+    case MUIM_ConnectParent: {
+      DoSuperMethodA(cl, obj, msg);
+      setnotifylinks(obj, obj, _app(_parent(obj)));
+      return TRUE;
+    }
+    case MUIM_DisconnectParent: {
+      DoSuperMethodA(cl, obj, msg);
+      setnotifylinks(obj, obj, nullptr);
+      return TRUE;
+    }
+    case OM_DISPOSE: {
+      if (d->open) closewindow(d);
+      IPTR r = 0;
+      childmethod(&d->children, cl, obj, msg, &r);
+      if (d->menustrip) DisposeObject(reinterpret_cast<Object*>(d->menustrip));
+      d->~windowdata();
+      return DoSuperMethodA(cl, obj, msg);
+    }
+  }
+  IPTR result = 0;
+  if (childmethod(&d->children, cl, obj, msg, &result)) return result;
+  switch (msg->MethodID) {
+    case OM_SET: {
+      auto* set = reinterpret_cast<opSet*>(msg);
+      std::vector<const TagItem*> drop;
+      const TagItem* state = set->ops_AttrList;
+      while (const TagItem* t = NextTagItem(&state)) {
+        const IPTR v = t->ti_Data;
+        switch (t->ti_Tag) {
+          case MUIA_Window_Open:
+            if (d->open == (v != 0)) drop.push_back(t);
+            else if (v) {
+              if (openwindow(obj, d)) d->open = true;
+              else drop.push_back(t);
+            } else {
+              closewindow(d);
+              d->open = false;
+            }
+            break;
+          case MUIA_Window_Title:
+            d->hastitle = v != 0;
+            d->title = v ? reinterpret_cast<const char*>(v) : "";
+            break;
+          case MUIA_Window_ID: d->id = v; break;
+          case MUIA_Window_Activate: d->activate = v != 0; break;
+          case MUIA_Window_ActiveObject: d->activeobject = v; break;
+          case MUIA_Window_DefaultObject: d->defaultobject = v; break;
+          case MUIA_Window_IsSubWindow: d->issub = v != 0; break;
+          case MUIA_Window_RefWindow: d->refwindow = v; break;
+          case MUIA_Window_CloseRequest: d->closerequest = v != 0; break;
+          case MUIA_Window_RootObject: {
+            Object* old = rootof(d);
+            if (IPTR(old) == v) break;
+            const bool wasopen = d->open;
+            if (wasopen) takedown(d);
+            if (old) removechild(&d->children, old);
+            if (v) addchild(&d->children, obj, reinterpret_cast<Object*>(v), nullptr, true);
+            if (wasopen && bringup(obj, d, false)) showroot(d);
+            break;
+          }
+        }
+      }
+      return DoSuperSetWithout(cl, obj, set, drop);
+    }
+    case OM_GET: {
+      auto* g = reinterpret_cast<opGet*>(msg);
+      IPTR v;
+      switch (g->opg_AttrID) {
+        case MUIA_Window_Open: v = d->open; break;
+        case MUIA_Window_Title: v = d->hastitle ? IPTR(d->title.c_str()) : 0; break;
+        case MUIA_Window_ID: v = d->id; break;
+        case MUIA_Window_Activate: v = d->activate; break;
+        case MUIA_Window_ActiveObject: v = d->activeobject; break;
+        case MUIA_Window_DefaultObject: v = d->defaultobject; break;
+        case MUIA_Window_RootObject: v = IPTR(rootof(d)); break;
+        case MUIA_Window_Width: v = IPTR(d->width); break;
+        case MUIA_Window_Height: v = IPTR(d->height); break;
+        case MUIA_Window_LeftEdge: v = IPTR(d->left); break;
+        case MUIA_Window_TopEdge: v = IPTR(d->top); break;
+        case MUIA_Window_Window: v = IPTR(d->mri.mri_Window); break;
+        case MUIA_Window_CloseRequest: v = d->closerequest; break;
+        case MUIA_Window_AppWindow: v = d->appwindow; break;
+        case MUIA_Window_IsSubWindow: v = d->issub; break;
+        case MUIA_Window_RefWindow: v = d->refwindow; break;
+        case MUIA_Window_Menustrip: v = d->menustrip; break;
+        case MUIA_Window_Borderless: v = d->borderless; break;
+        case MUIA_Window_CloseGadget: v = d->closegadget; break;
+        case MUIA_Window_NoShadowFlag: v = d->noshadow; break;
+        default: return DoSuperMethodA(cl, obj, msg);
+      }
+      *g->opg_Storage = v;
+      return TRUE;
+    }
+    case MUIM_Window_AddEventHandler: {
+      auto* n = reinterpret_cast<MUI_EventHandlerNode*>(reinterpret_cast<IPTR*>(msg)[1]);
+      if (!n || std::find(d->handlers.begin(), d->handlers.end(), n) != d->handlers.end()) return 0;
+      auto at = std::find_if(d->handlers.begin(), d->handlers.end(),
+                             [n](const MUI_EventHandlerNode* h) { return h->ehn_Priority < n->ehn_Priority; });
+      d->handlers.insert(at, n);
+      return TRUE;
+    }
+    case MUIM_Window_RemEventHandler: {
+      auto* n = reinterpret_cast<MUI_EventHandlerNode*>(reinterpret_cast<IPTR*>(msg)[1]);
+      std::erase(d->handlers, n);
+      return TRUE;
+    }
+  }
+  return DoSuperMethodA(cl, obj, msg);
+}
+
+bool hasinputmode(Object* o) {
+  IPTR mode = 0;
+  return GetAttr(MUIA_InputMode, o, &mode) && mode != IPTR(MUIV_InputMode_None);
+}
+
+}  // namespace
+
+BOOL windowinput(Object* win, IntuiMessage* imsg) {
+  windowdata* d = data(win);
+  if (!d || !d->open || !imsg) return FALSE;
+  const std::vector<MUI_EventHandlerNode*> snapshot = d->handlers;
+  for (MUI_EventHandlerNode* n : snapshot) {
+    d = data(win);
+    if (!d || std::find(d->handlers.begin(), d->handlers.end(), n) == d->handlers.end()) continue;
+    if (!(n->ehn_Events & imsg->Class)) continue;
+    const IPTR r = n->ehn_Class ? CoerceMethod(n->ehn_Class, n->ehn_Object, MUIM_HandleEvent, imsg, 0)
+                                : DoMethod(n->ehn_Object, MUIM_HandleEvent, imsg, 0);
+    if (r & MUI_EventHandlerRC_Eat) return TRUE;
+  }
+  d = data(win);
+  if (!d || !d->open) return TRUE;
+  if (imsg->Class == IDCMP_MOUSEBUTTONS && imsg->Code == SELECTDOWN) {
+    Object* root = rootof(d);
+    Object* target = root ? hittest(root, imsg->MouseX, imsg->MouseY, hasinputmode) : nullptr;
+    d->held = nullptr;
+    if (target && areainput(target, imsg)) {
+      if ((d = data(win))) d->held = target;
+    }
+  } else if (d->held && (imsg->Class == IDCMP_MOUSEMOVE ||
+                         (imsg->Class == IDCMP_MOUSEBUTTONS && imsg->Code == SELECTUP))) {
+    Object* held = d->held;
+    const bool still = areainput(held, imsg);
+    if ((d = data(win)) && d->held == held && !still) d->held = nullptr;
+  } else if (imsg->Class == IDCMP_CLOSEWINDOW) {
+    closerequest(win);
+  }
+  return TRUE;
+}
+
+RastPort* windowrastport(Object* win) {
+  windowdata* d = data(win);
+  return d && d->open ? d->mri.mri_RastPort : nullptr;
+}
+
+void closerequest(Object* win) {
+  if (data(win)) SetAttrs(win, MUIA_Window_CloseRequest, TRUE, TAG_DONE);
+}
+
+void windowchange(Object* win, bool begin) {
+  windowdata* d = data(win);
+  if (!d) return;
+  if (begin) {
+    if (d->changes++ == 0 && d->open) takedown(d);
+  } else if (d->changes > 0 && --d->changes == 0 && d->open) {
+    if (bringup(win, d, false)) showroot(d);
+  }
+}
+
+void windowforget(Object* win, Object* obj) {
+  if (windowdata* d = data(win))
+    if (d->held == obj) d->held = nullptr;
+}
+
+std::vector<MUI_EventHandlerNode*> eventhandlers(Object* win) {
+  windowdata* d = data(win);
+  return d ? d->handlers : std::vector<MUI_EventHandlerNode*>{};
+}
+
+}  // namespace platform::mui

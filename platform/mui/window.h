@@ -1,0 +1,83 @@
+// Window.mui: a window holding one root object, its event handlers and its input stage.
+//
+// Opening (MUIA_Window_Open TRUE, change-only): the root is set up, asked for its sizes and laid
+// out to MUIA_Window_Width x Height (default: the root's default size, clamped to its minimum and
+// maximum; no borders), shown and drawn. Until the display side opens intuition windows the
+// window renders into a buffer of its own (a super layer on a private LayerInfo), so _rp, pixels
+// and clipping work headless; MUIA_Window_Window is then NULL. Opening fails (Open stays FALSE)
+// when the root's Setup fails or the buffer cannot be made. Closing hides, cleans up and frees the
+// buffer. MUIA_Window_CloseRequest is an event (every set), sent by the close gadget or
+// platform::mui::closerequest.
+//
+// Input (platform::mui::windowinput): every event goes to the event handler nodes whose
+// ehn_Events match its class, wherever the pointer is, highest priority first and in insertion
+// order among equals (over a snapshot: nodes removed during the dispatch are skipped, nodes added
+// run from the next event). A node with ehn_Class gets CoerceMethod(ehn_Class, ehn_Object,
+// MUIM_HandleEvent, imsg, 0), one without a DoMethod. A result with MUI_EventHandlerRC_Eat stops
+// the later nodes and the built-in stage; otherwise the built-in stage runs the input modes of
+// area.h (the left button) and the context menus (the right button).
+#pragma once
+
+#include <vector>
+
+#include "platform/mui/area.h"
+
+constexpr const char* MUIC_Window = "Window.mui";
+
+constexpr ULONG MUIA_Window_Activate = 0x80428D2F;          // ISG
+constexpr ULONG MUIA_Window_ActiveObject = 0x80427925;      // SG
+constexpr ULONG MUIA_Window_AppWindow = 0x804280CF;         // I
+constexpr ULONG MUIA_Window_Borderless = 0x80429B79;        // I
+constexpr ULONG MUIA_Window_CloseGadget = 0x8042A110;       // I
+constexpr ULONG MUIA_Window_CloseRequest = 0x8042E86E;      // G and notify: every set
+constexpr ULONG MUIA_Window_DefaultObject = 0x804294D7;     // ISG
+constexpr ULONG MUIA_Window_DepthGadget = 0x80421923;       // I
+constexpr ULONG MUIA_Window_DragBar = 0x8042045D;           // I
+constexpr ULONG MUIA_Window_Height = 0x80425846;            // IG
+constexpr ULONG MUIA_Window_ID = 0x804201BD;                // ISG
+constexpr ULONG MUIA_Window_IsSubWindow = 0x8042B5AA;       // ISG
+constexpr ULONG MUIA_Window_LeftEdge = 0x80426C65;          // IG
+constexpr ULONG MUIA_Window_Menustrip = 0x8042855E;         // IG
+constexpr ULONG MUIA_Window_Open = 0x80428AA0;              // SG: change-only
+constexpr ULONG MUIA_Window_RefWindow = 0x804201F4;         // IS: stored
+constexpr ULONG MUIA_Window_RootObject = 0x8042CBA5;        // ISG
+constexpr ULONG MUIA_Window_SizeGadget = 0x8042E33D;        // I
+constexpr ULONG MUIA_Window_Title = 0x8042AD3D;             // ISG: a text or NULL
+constexpr ULONG MUIA_Window_TopEdge = 0x80427C66;           // IG
+constexpr ULONG MUIA_Window_UseBottomBorderScroller = 0x80424E79;  // I
+constexpr ULONG MUIA_Window_UseRightBorderScroller = 0x8042C05E;   // I
+constexpr ULONG MUIA_Window_Width = 0x8042DCAE;             // IG
+constexpr ULONG MUIA_Window_Window = 0x80426A42;            // G: the intuition window or NULL
+constexpr ULONG MUIA_Window_NoShadowFlag = 0x80429528;      // I: stored (ours: a flag for the host)
+constexpr ULONG MUIA_AppMessage = 0x80421955;               // notify: every set
+
+constexpr ULONG MUIM_Window_AddEventHandler = 0x804203B7;  // {MUI_EventHandlerNode*}
+constexpr ULONG MUIM_Window_RemEventHandler = 0x8042679E;  // {MUI_EventHandlerNode*}
+
+struct MUI_EventHandlerNode {
+  MinNode ehn_Node;
+  BYTE ehn_Reserved;
+  BYTE ehn_Priority;
+  UWORD ehn_Flags;
+  Object* ehn_Object;
+  IClass* ehn_Class;
+  ULONG ehn_Events;
+};
+
+namespace platform::mui {
+
+// Sends one input event into the window (see above). FALSE when win is no open window.
+BOOL windowinput(Object* win, IntuiMessage* imsg);
+// The window's buffer rastport while open, else NULL.
+RastPort* windowrastport(Object* win);
+// Sends a close request (MUIA_Window_CloseRequest TRUE, as the close gadget does).
+void closerequest(Object* win);
+// Brackets a change of the window's object tree: the first begin hides and cleans up the root of
+// an open window, the matching end sets it up, lays it out, shows and draws it again.
+void windowchange(Object* win, bool begin);
+// Forgets obj as the window's held (pressed) object; areas call it when they hide or go.
+void windowforget(Object* win, Object* obj);
+// The event handler nodes of a window, in dispatch order.
+std::vector<MUI_EventHandlerNode*> eventhandlers(Object* win);
+
+}  // namespace platform::mui

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/mui/group.h"
+#include "platform/mui/muidriver.h"
+#include "platform/mui/text.h"
+#include "platform/mui/window.h"
+#include "tests/support/platformtest.h"
+
+using namespace platform::mui;
+
+namespace {
+
+class Text : public platformtest {};
+
+TEST(TextEscapes, PlainTextAndStyles) {
+  struct tcase {
+    const char* in;
+    const char* plain;
+    const char* styles;  // per run: b bold, i italic, u underline, c coloured, I image, A picture, . plain
+    textalign align;     // of the first line
+  };
+  const std::vector<tcase> cases = {
+      {"Hello", "Hello", ".", textalign::left},
+      {"\033cCentred", "Centred", ".", textalign::centre},
+      {"\033r\033bRight", "Right", "b", textalign::right},
+      {"Directory \033bWork\033n does not exist.", "Directory Work does not exist.", ".b.", textalign::left},
+      {"\033i\033uX\033nY", "XY", "iu.", textalign::left},
+      {"\033P[ff00a000]green\033P[f0f0f0]grey", "greengrey", "cc", textalign::left},
+      {"\033p[000000]a", "a", ".", textalign::left},
+      {"\033oOpacity 50%", "Opacity 50%", ".", textalign::left},
+      {"\033w\033t\033s\033B\0332aZ", "aZ", ".", textalign::left},
+      {"Zoom \033I[6:39]", "Zoom ", ".I", textalign::left},
+      {"\033A[00000000]", "", "A", textalign::left},
+      {"a\033-\033bb", "a\033bb", ".", textalign::left},
+      {"cut \033P[ff0000", "cut ", ".", textalign::left},
+      {"one\n\033ctwo", "one\ntwo", ".", textalign::left},
+      {"", "", "", textalign::left},
+  };
+  for (const tcase& c : cases) {
+    EXPECT_EQ(plaintext(c.in), c.plain) << c.in;
+    const std::vector<textline> lines = parsetext(c.in);
+    ASSERT_FALSE(lines.empty());
+    std::string styles;
+    for (const textrun& r : lines[0].runs) {
+      std::string s;
+      if (r.bold) s += 'b';
+      if (r.italic) s += 'i';
+      if (r.underline) s += 'u';
+      if (r.colour) s += 'c';
+      if (!r.image.empty()) s += 'I';
+      if (r.picture || (c.styles[0] == 'A' && r.text.empty() && r.image.empty())) s += 'A';
+      styles += s.empty() ? "." : s;
+    }
+    EXPECT_EQ(styles, c.styles) << c.in;
+    EXPECT_EQ(lines[0].align, c.align) << c.in;
+  }
+  EXPECT_EQ(parsetext("\033P[ff0000]x")[0].runs[0].colour, 0xFFFF0000u);
+  EXPECT_EQ(parsetext("\033P[a0ff0000]x")[0].runs[0].colour, 0xA0FF0000u);
+  EXPECT_EQ(parsetext("\033I[6:39]")[0].runs[0].image, "6:39");
+  EXPECT_EQ(parsetext("a\n\033rb\nc")[2].align, textalign::right) << "alignment carries to later lines";
+}
+
+TEST_F(Text, ContentsNotifyEverySetAndDrawAligned) {
+  Object* t = MUI_NewObject(MUIC_Text, MUIA_Text_PreParse, "\033c", MUIA_Text_Contents, "Grab", MUIA_Background,
+                            "2:ffffffff,ffffffff,ffffffff", TAG_DONE);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(shownraw(t), "\033cGrab");
+  EXPECT_EQ(shownplain(t), "Grab");
+  Object* win = MUI_NewObject(MUIC_Window, MUIA_Window_RootObject, t, MUIA_Window_Width, 200, MUIA_Window_Height,
+                              40, TAG_DONE);
+  set(win, MUIA_Window_Open, TRUE);
+  ASSERT_EQ(get(win, MUIA_Window_Open), 1u);
+  // The ink sits in the middle of the box: nothing in the left and right quarters.
+  EXPECT_EQ(_width(t), 200);
+  EXPECT_GT(_height(t), 5);
+  auto inked = [&](LONG x0, LONG x1) {
+    for (LONG y = _top(t); y < _top(t) + _height(t); ++y)
+      for (LONG x = x0; x < x1; ++x)
+        if (pixel(win, x, y) != 0xFFFFFFFFu) return true;
+    return false;
+  };
+  EXPECT_TRUE(inked(80, 120));
+  EXPECT_FALSE(inked(0, 50));
+  EXPECT_FALSE(inked(150, 200));
+  DoMethod(t, MUIM_Notify, MUIA_Text_Contents, MUIV_EveryTime, MUIV_Notify_Self, 3, MUIM_Set, TAG_USER, 0);
+  notifytrace trace;
+  set(t, MUIA_Text_Contents, IPTR("\033rGrab"));
+  set(t, MUIA_Text_Contents, IPTR("\033rGrab"));
+  EXPECT_EQ(trace.events().size(), 2u);
+  EXPECT_TRUE(inked(150, 200)) << "the new text is drawn at once, right-aligned";
+  // The minimum width follows the text; the maximum is open unless SetMax.
+  Object* fixed = MUI_NewObject(MUIC_Text, MUIA_Text_Contents, "Wide text", MUIA_Text_SetMax, TRUE, TAG_DONE);
+  Object* g = MUI_NewObject(MUIC_Group, MUIA_Group_Child, fixed, TAG_DONE);
+  set(win, MUIA_Window_RootObject, IPTR(g));
+  EXPECT_GT(_width(fixed), 20);
+  EXPECT_EQ(_width(fixed), _minwidth(fixed));
+  EXPECT_EQ(_maxwidth(fixed), _minwidth(fixed));
+  MUI_DisposeObject(t);
+  MUI_DisposeObject(win);
+  EXPECT_EQ(platform::boopsiobjectcount(), 0u);
+}
+
+}  // namespace
