@@ -461,6 +461,8 @@ struct windowrecord {
 std::vector<windowrecord> windowevents();
 void clearwindowevents();
 Window* eventgrabowner(const Screen* s);  // NULL when none
+// The tags a window was opened with, in order (TAG_DONE not included).
+std::vector<TagItem> windowtags(const Window* w);
 
 // Requests a close as the close gadget does (IDCMP_CLOSEWINDOW when asked for).
 void requestclose(Window* w);
