@@ -54,6 +54,7 @@ class booted : public ::testing::Test {
       AddClass(cl);
       standins.push_back(cl);
     }
+    builtinsubclasses = allsubclasses();
     platform::clearserial();
   }
 
@@ -63,13 +64,16 @@ class booted : public ::testing::Test {
     platform::shutdown();
   }
 
-  // Subclasses made on the MUI superclasses the module uses, over all of them.
-  static ULONG subclassesmade() {
+  // Subclasses made on the MUI superclasses the module uses, over all of them, since set-up (the
+  // built-in classes among them have built-in subclasses of their own: Group.mui on Area.mui).
+  ULONG subclassesmade() const { return allsubclasses() - builtinsubclasses; }
+  static ULONG allsubclasses() {
     ULONG n = 0;
     for (const char* name : neededsuperclasses)
       if (IClass* cl = MUI_GetClass(name)) n += cl->cl_SubclassCount;
     return n;
   }
+  ULONG builtinsubclasses = 0;
 
   static int seriallinecount(const std::string& text) {
     int n = 0;
