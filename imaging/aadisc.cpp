@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "frame/helpers.h"
-#include "imaging/scratchmem.h"
+#include "imaging/imagememory.h"
 
 namespace {
 

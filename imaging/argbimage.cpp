@@ -5,13 +5,10 @@
 
 #include "imaging/imagememory.h"
 #include "imaging/resample.h"
+#include "platform/graphics/graphics.h"
 
 using imaging::imagealloc;
 using imaging::imagefree;
-
-// The graphics library may not be part of every build (tests of pure pixel code); a picture
-// only carries a bitmap when that library made one, so a weak reference is enough here.
-void FreeBitMap(struct BitMap* bitmap) __attribute__((weak));
 
 namespace {
 
@@ -124,6 +121,6 @@ argbimage* scaleimage(const argbimage* source, argbimage* destination, LONG widt
 void freepicture(argbimage* image) {
   if (!image) return;
   imagefree(image->pixels);
-  if (image->bitmap && FreeBitMap) FreeBitMap(image->bitmap);
+  FreeBitMap(image->bitmap);  // NULL is harmless
   imagefree(image);
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "imaging/scratchmem.h"
+#include "imaging/imagememory.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>

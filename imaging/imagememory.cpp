@@ -15,3 +15,9 @@ void* imagealloc(uint64_t bytes, bool clear, const char* faultname) {
 void imagefree(void* memory) { std::free(memory); }
 
 }  // namespace imaging
+
+void* scratchalloc(uint64_t count, uint64_t elementsize) {
+  if (count == 0 || elementsize == 0) return nullptr;
+  if (count > UINT64_MAX / elementsize) return nullptr;
+  return imaging::imagealloc(count * elementsize, true, "AllocVec");
+}

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "imaging/scratchmem.h"
+#include "imaging/imagememory.h"
 #include "platform/cybergraphics/cybergraphics.h"
 #include "platform/exec/exec.h"
 #include "platform/graphics/graphics.h"

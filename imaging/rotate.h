@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "imaging/scratchmem.h"
+#include "imaging/imagememory.h"
 #include "platform/exec/types.h"
 
 struct rotatedbuffer {

@@ -38,7 +38,8 @@
 // "AudioDevice" (the sink's device fails to open, so the playback fails), and exec's
 // "CreateNewProc" for the playback process.
 // Threads: an output and its samples belong to one task (the one that made them); the
-// playbacks run on their own processes and touch only their own copy of the state.
+// playbacks run on processes of their own ("audio.output playback"; one ends just after its
+// reply, and disposing its output waits for that) and touch only their own copy of the state.
 #pragma once
 
 #include <cstdint>
@@ -92,7 +93,7 @@ audiosink getaudiosink();
 void setaudiounit(LONG unit, const std::string& device);
 void removeaudiounit(LONG unit);  // NewObject then fails for that unit
 
-// One finished playback, in the order they ended (cleared at boot; tests read it).
+// One finished playback, in the order they ended: the latest 256 (cleared at boot; tests read it).
 struct audioplayback {
   LONG unit = 0;
   std::string sink;  // "silent" or "sdl"

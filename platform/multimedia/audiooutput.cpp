@@ -69,6 +69,7 @@ audiostate& state() {
 }
 
 std::atomic<IClass*> outputclass{nullptr};
+constexpr size_t maxlog = 256;
 
 outputrec* outputrecord(Object* o) {
   IClass* cl = outputclass;
@@ -94,6 +95,8 @@ void logplayback(const playback& p, const char* sinkname, uint64_t frames, uint6
   e.started = started;
   e.ended = now();
   std::lock_guard<std::mutex> g(state().lock);
+  // A long-running host plays a tick every second: keep the latest only.
+  if (state().log.size() >= maxlog) state().log.erase(state().log.begin());
   state().log.push_back(std::move(e));
   state().active--;
 }
@@ -153,7 +156,7 @@ LONG playbackentry(APTR arg, APTR) {
 void joinplayback(outputrec& r, bool abort) {
   if (!r.current) return;
   playback& p = *r.current;
-  if (abort) {
+  if (abort && p.result == AUDIO_PLAYING) {
     p.abort = true;
     Signal(&p.process->pr_Task, SIGBREAKF_CTRL_C);
   }

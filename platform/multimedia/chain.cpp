@@ -11,6 +11,7 @@
 #include "platform/exec/faults.h"
 #include "platform/multimedia/fileoutput.h"
 #include "platform/multimedia/imageencode.h"
+#include "platform/multimedia/audio.h"
 #include "platform/multimedia/multimedia.h"
 
 namespace platform {
@@ -188,6 +189,9 @@ void setupclasses(Library*) { multimediaclasses(); }
 using namespace platform;
 
 BOOL MediaConnect(Object* source, ULONG sourceport, Object* destination, ULONG destinationport, TagItem*) {
+  // A sample stream and an audio output are joined by the audio classes themselves.
+  if (LONG joined = platform::audioconnect(source, sourceport, destination, destinationport); joined >= 0)
+    return BOOL(joined);
   multimediaclasses();
   mediaobject* src = nullptr;
   mediaobject* dst = nullptr;

@@ -6,6 +6,7 @@
 #include "imaging/argbimage.h"
 #include "imaging/resample.h"
 #include "platform/exec/faults.h"
+#include "platform/graphics/graphics.h"
 
 namespace {
 
@@ -38,6 +39,17 @@ TEST(ArgbImage, NewImageSizes) {
     freepicture(p);
   }
   freepicture(nullptr);
+}
+
+// A picture carrying a graphics bitmap gives it back when it goes (ASan's leak check watches).
+TEST(ArgbImage, FreePictureReleasesItsBitmap) {
+  for (LONG depth : {4, 32}) {
+    argbimage* p = newimage(3, 3);
+    ASSERT_TRUE(p);
+    p->bitmap = AllocBitMap(16, 8, depth, BMF_CLEAR, nullptr);
+    ASSERT_TRUE(p->bitmap) << depth;
+    freepicture(p);
+  }
 }
 
 TEST(ArgbImage, AllocationFailures) {

@@ -43,28 +43,42 @@ class silentsink final : public sink {
 std::mutex sdllock;  // SDL's init and device opening, from several playback threads
 bool sdlstarted = false;
 
+// Runs fn on a thread of SDL's own and waits for it. SDL keeps per-thread state (its error
+// text) that it frees only for its own threads, so the calls that set it are made there.
+template <typename F>
+void onsdlthread(F fn) {
+  auto entry = [](void* f) -> int {
+    (*static_cast<F*>(f))();
+    return 0;
+  };
+  if (SDL_Thread* t = SDL_CreateThread(entry, "audio", &fn))
+    SDL_WaitThread(t, nullptr);
+  else
+    fn();
+}
+
 class sdlsink final : public sink {
  public:
   explicit sdlsink(std::string d) : device(std::move(d)) {}
   ~sdlsink() override {
     if (!dev) return;
     std::lock_guard<std::mutex> g(sdllock);
-    SDL_CloseAudioDevice(dev);
+    onsdlthread([this] { SDL_CloseAudioDevice(dev); });
   }
   bool open(ULONG r, ULONG ch, uint64_t) override {
     if (faultpoint("AudioDevice")) return false;
     std::lock_guard<std::mutex> g(sdllock);
-    if (!sdlstarted) {
-      if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-      sdlstarted = true;
-    }
     SDL_AudioSpec want{}, have{};
     want.freq = int(r);
     want.format = AUDIO_S16SYS;
     want.channels = Uint8(ch);
     want.samples = 1024;
-    // No changes allowed: SDL converts to whatever the device takes.
-    dev = SDL_OpenAudioDevice(device.empty() ? nullptr : device.c_str(), 0, &want, &have, 0);
+    onsdlthread([&] {
+      if (!sdlstarted && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+      sdlstarted = true;
+      // No changes allowed: SDL converts to whatever the device takes.
+      dev = SDL_OpenAudioDevice(device.empty() ? nullptr : device.c_str(), 0, &want, &have, 0);
+    });
     if (!dev) return false;
     rate = r;
     framebytes = 2 * ch;
@@ -102,7 +116,7 @@ std::unique_ptr<sink> makesdlsink(const std::string& device) { return std::make_
 
 void sdlshutdown() {
   std::lock_guard<std::mutex> g(sdllock);
-  if (sdlstarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (sdlstarted) onsdlthread([] { SDL_QuitSubSystem(SDL_INIT_AUDIO); });
   sdlstarted = false;
 }
 

@@ -2,11 +2,14 @@
 // messages coming back on the virtual clock, aborts, failures and overlapping playbacks.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/multimedia/audio.h"
+#include "platform/multimedia/multimedia.h"
 #include "tests/support/platformtest.h"
 
 using namespace platform;
@@ -47,6 +50,21 @@ std::string svx(const std::vector<int8_t>& samples, uint32_t rate) {
   std::string s = "FORM";
   put32be(s, uint32_t(4 + body.size()));
   return s + "8SVX" + body;
+}
+
+// An AIFF file of big-endian 16-bit samples at 8000 Hz (the rate as an 80-bit extended number).
+std::string aiff8k(const std::vector<int16_t>& samples, uint32_t channels) {
+  std::string comm = "COMM";
+  put32be(comm, 18);
+  put16be(comm, channels), put32be(comm, uint32_t(samples.size() / channels)), put16be(comm, 16);
+  put16be(comm, 0x400B), put32be(comm, 0xFA000000), put32be(comm, 0);
+  std::string ssnd = "SSND";
+  put32be(ssnd, uint32_t(8 + samples.size() * 2));
+  put32be(ssnd, 0), put32be(ssnd, 0);
+  for (int16_t v : samples) put16be(ssnd, uint16_t(v));
+  std::string s = "FORM";
+  put32be(s, uint32_t(4 + comm.size() + ssnd.size()));
+  return s + "AIFF" + comm + ssnd;
 }
 
 std::vector<int16_t> ramp(size_t n) {
@@ -103,7 +121,7 @@ class Playback : public platformtest {
     m.msg.mn_Length = sizeof m;
     m.output = out;
     m.sample = sample;
-    if (audioconnect(sample, 0, out, 0) != TRUE) return FALSE;
+    if (MediaConnect(sample, 0, out, 0, nullptr) != TRUE) return FALSE;  // through the framework, as the player does
     DoMethod(out, MMM_ReplyAtEnd, &m.msg);
     return DoMethod(out, MMM_Start, 0);
   }
@@ -132,7 +150,8 @@ TEST_F(Playback, SamplesPlayForTheirDurationOnTheVirtualClock) {
   } cases[] = {
       {"wav 8 kHz stereo", wav(stereo, 8000, 2), 8000, 2, 4000, 500000, audiohash(stereo.data(), stereo.size())},
       {"8svx 8 kHz, odd length", svx(bytes, 8000), 8000, 1, 2001, 250125, audiohash(widened.data(), widened.size())},
-      {"wav 44.1 kHz, duration rounded up", wav(ramp(441), 44100, 1), 44100, 1, 441, 10000, 0},
+      {"aiff 8 kHz stereo", aiff8k(stereo, 2), 8000, 2, 4000, 500000, audiohash(stereo.data(), stereo.size())},
+      {"wav 44.1 kHz, duration rounded up", wav(ramp(440), 44100, 1), 44100, 1, 440, 9978, 0},
       {"wav of no frames", wav({}, 22050, 1), 22050, 1, 0, 0, audiohash(nullptr, 0)},
   };
   for (const c& k : cases) {
@@ -248,8 +267,10 @@ TEST_F(Playback, MissingOrMalformedFilesGiveNoSample) {
       {"rate 0", "RAM:norate", norate},
       {"8SVX cut in its header", "RAM:svx", svxshort},
       {"a drawer", "RAM:drawer", ""},
+      {"a FIFO", "RAM:fifo", ""},
   };
   ASSERT_TRUE(writefile("RAM:empty", ""));
+  ASSERT_EQ(mkfifo(hostpath("RAM:").append("/fifo").c_str(), 0600), 0);  // opening it would block
   ASSERT_TRUE(writefile("RAM:drawer/inside", "x"));
   for (const c& k : cases) {
     SCOPED_TRACE(k.name);

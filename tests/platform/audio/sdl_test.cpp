@@ -1,0 +1,91 @@
+// The SDL2 sink, on SDL's dummy driver so that it runs anywhere: a short sample plays in real
+// time and a long one stops at once.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/multimedia/audio.h"
+#include "tests/support/platformtest.h"
+
+using namespace platform;
+
+namespace {
+
+std::string wav16(size_t frames, uint32_t rate) {
+  auto le = [](std::string& s, uint32_t v, int n) {
+    for (int i = 0; i < n; i++) s += char(v >> (8 * i) & 0xFF);
+  };
+  std::string s = "RIFF";
+  le(s, uint32_t(36 + frames * 2), 4);
+  s += "WAVEfmt ";
+  le(s, 16, 4), le(s, 1, 2), le(s, 1, 2), le(s, rate, 4), le(s, rate * 2, 4), le(s, 2, 2), le(s, 16, 2);
+  s += "data";
+  le(s, uint32_t(frames * 2), 4);
+  for (size_t i = 0; i < frames; i++) le(s, uint32_t(int16_t((i % 64) * 512 - 16384)) & 0xFFFF, 2);
+  return s;
+}
+
+class SdlSink : public platformtest {
+ protected:
+  bootoptions options() override {
+    auto o = platformtest::options();
+    o.clock = clockmode::real;
+    return o;
+  }
+  void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    platformtest::SetUp();
+    setaudiosink(audiosink::sdl);
+    port = CreateMsgPort();
+  }
+  void TearDown() override {
+    DeleteMsgPort(port);
+    platformtest::TearDown();
+  }
+  MsgPort* port = nullptr;
+};
+
+TEST_F(SdlSink, PlaysToTheEndOrStops) {
+  ASSERT_TRUE(writefile("RAM:short", wav16(441, 22050)));       // 20 ms
+  ASSERT_TRUE(writefile("RAM:long", wav16(22050 * 10, 22050)));  // 10 s
+  Object* shortsample = MediaNewObjectTags(MMA_Path, "RAM:short", MMA_StreamName, "file.stream", MMA_Decode, 1);
+  Object* longsample = MediaNewObjectTags(MMA_Path, "RAM:long", MMA_StreamName, "file.stream", MMA_Decode, 1);
+  ASSERT_TRUE(shortsample && longsample);
+
+  Message a{}, b{};
+  a.mn_ReplyPort = b.mn_ReplyPort = port;
+  Object* out = NewObject(nullptr, MMCLASS_AUDIOOUTPUT, MMA_AudioUnit, 0);
+  ASSERT_EQ(audioconnect(shortsample, 0, out, 0), TRUE);
+  DoMethod(out, MMM_ReplyAtEnd, &a);
+  uint64_t t0 = now();
+  ASSERT_TRUE(DoMethod(out, MMM_Start, 0));
+  EXPECT_EQ(WaitPort(port), &a);
+  EXPECT_EQ(GetMsg(port), &a);
+  EXPECT_GE(now() - t0, uint64_t(20000));  // heard for at least its length
+  IPTR result = 0;
+  GetAttr(MMA_AudioResult, out, &result);
+  EXPECT_EQ(result, ULONG(AUDIO_DONE));
+  DisposeObject(out);
+
+  out = NewObject(nullptr, MMCLASS_AUDIOOUTPUT, MMA_AudioUnit, 0);
+  ASSERT_EQ(audioconnect(longsample, 0, out, 0), TRUE);
+  DoMethod(out, MMM_ReplyAtEnd, &b);
+  ASSERT_TRUE(DoMethod(out, MMM_Start, 0));
+  EXPECT_TRUE(DoMethod(out, MMM_Stop));
+  EXPECT_EQ(GetMsg(port), &b);
+  DisposeObject(out);
+
+  auto log = audioplaybacks();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].sink, "sdl");
+  EXPECT_EQ(log[0].result, AUDIO_DONE);
+  EXPECT_EQ(log[0].frames, 441u);
+  EXPECT_EQ(log[1].result, AUDIO_ABORTED);
+  EXPECT_LT(log[1].frames, 22050u * 10);
+  DisposeObject(shortsample);
+  DisposeObject(longsample);
+}
+
+}  // namespace
