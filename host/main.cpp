@@ -1,21 +1,27 @@
-// The desktop host: boots the platform and reports what it did. It grows into the desktop.
+// The desktop host: boots the platform, opens the desktop (the default public screen with demo
+// windows) and shows it live in a window, or headless writes a PNG of the screen.
 //
-//   kestrel-host [--root FOLDER] [--libs FOLDER] [--serial]
+//   kestrel-host [--headless] [--png FILE] [--size WxH] [--no-compositing] [--seconds N]
+//                [--windowshot FILE] [--root FOLDER] [--libs FOLDER] [--serial]
 //
-// --root picks the system root (default: KESTREL_ROOT, else ~/.local/share/kestrel/root);
-// --libs adds a host folder searched for library files before LIBS: (default: the build's
-// libs folder beside this program, when it exists); --serial mirrors the debug output.
+// --headless (or no display) writes the screen to --png (default kestrel-desktop.png) and ends;
+// the live view runs until its window closes, or --seconds pass, and --windowshot then saves what
+// the window showed. --size sets the screen (default 1920x1080); --no-compositing opens a screen
+// that shows windows opaque and shadowless. --root picks the system root (default: KESTREL_ROOT,
+// else ~/.local/share/kestrel/root); --libs adds a host folder searched for library files before
+// LIBS: (default: the build's libs folder beside this program); --serial mirrors the debug output.
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "host/desktop.h"
 #include "platform/dos/sysroot.h"
 #include "platform/exec/boot.h"
 #include "platform/exec/exec.h"
-#include "platform/timer/timer.h"
 
 namespace {
 
@@ -27,21 +33,51 @@ std::string besidethisprogram(const char* relative) {
   return std::filesystem::is_directory(p, ec) ? p.string() : "";
 }
 
+int usage(const char* me) {
+  std::fprintf(stderr,
+               "usage: %s [--headless] [--png FILE] [--size WxH] [--no-compositing] [--seconds N]\n"
+               "          [--windowshot FILE] [--root FOLDER] [--libs FOLDER] [--serial]\n",
+               me);
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   platform::bootoptions options;
   options.clock = platform::clockmode::real;
+  platform::screenoptions screen;
+  bool headless = false;
+  std::string png = "kestrel-desktop.png", windowshot;
+  double seconds = 0;
   for (int i = 1; i < argc; i++) {
-    if (!std::strcmp(argv[i], "--root") && i + 1 < argc) {
+    auto arg = [&](const char* name) { return !std::strcmp(argv[i], name) && i + 1 < argc; };
+    if (arg("--root")) {
       options.root = argv[++i];
-    } else if (!std::strcmp(argv[i], "--libs") && i + 1 < argc) {
+    } else if (arg("--libs")) {
       options.libsdir = argv[++i];
     } else if (!std::strcmp(argv[i], "--serial")) {
       options.serialtostderr = true;
+    } else if (!std::strcmp(argv[i], "--headless")) {
+      headless = true;
+    } else if (arg("--png")) {
+      png = argv[++i];
+    } else if (arg("--windowshot")) {
+      windowshot = argv[++i];
+    } else if (arg("--seconds")) {
+      seconds = std::atof(argv[++i]);
+    } else if (arg("--size")) {
+      int w = 0, h = 0;
+      if (std::sscanf(argv[++i], "%dx%d", &w, &h) != 2 || w < 64 || h < 64 || w > 8192 || h > 8192) {
+        std::fprintf(stderr, "Kestrel: --size wants WxH between 64x64 and 8192x8192\n");
+        return 2;
+      }
+      screen.width = w;
+      screen.height = h;
+    } else if (!std::strcmp(argv[i], "--no-compositing")) {
+      screen.compositing = false;
     } else {
-      std::fprintf(stderr, "usage: %s [--root FOLDER] [--libs FOLDER] [--serial]\n", argv[0]);
-      return 2;
+      return usage(argv[0]);
     }
   }
   if (options.root.empty()) options.root = platform::defaultsysrootfolder();
@@ -51,40 +87,33 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Kestrel: the platform did not boot (system root %s)\n", options.root.c_str());
     return 1;
   }
-  std::printf("Kestrel desktop host: platform booted\n");
-  std::printf("  system root   %s\n", platform::rootpath().c_str());
-  for (const std::string& v : platform::volumenames())
-    std::printf("  volume %-7s %s\n", (v + ":").c_str(), platform::hostpath((v + ":").c_str()).c_str());
-  std::printf("  exec          version %u.%u\n", unsigned(SysBase->LibNode.lib_Version),
-              unsigned(SysBase->LibNode.lib_Revision));
-  Task* me = FindTask(nullptr);
-  me->tc_Node.ln_Name = "Kestrel host";
-  std::printf("  host task     \"%s\" (%s)\n", me->tc_Node.ln_Name, me->tc_Node.ln_Type == NT_PROCESS ? "process" : "task");
+  FindTask(nullptr)->tc_Node.ln_Name = "Kestrel host";
+  std::printf("Kestrel desktop: platform booted (system root %s)\n", platform::rootpath().c_str());
 
-  TimeRequest tr{};
-  if (OpenDevice(TIMERNAME, UNIT_MICROHZ, &tr.tr_node, 0) == 0) {
-    TimeVal tv{};
-    GetSysTime(&tv);
-    EClockVal ev{};
-    ULONG freq = ReadEClock(&ev);
-    std::printf("  timer.device  open; system time %lu s since 1978, E-clock %lu Hz\n", (unsigned long)tv.tv_secs,
-                (unsigned long)freq);
-    CloseDevice(&tr.tr_node);
+  int rc = 0;
+  if (platform::makeskindrawer("SYS:Skins/Default", screen.shadowsize, screen.shadowsize, screen.shadowsize,
+                               screen.shadowsize))
+    screen.skindrawer = "SYS:Skins/Default";
+  host::desktop d;
+  if (!host::opendesktop(screen, d)) {
+    std::fprintf(stderr, "Kestrel: the desktop screen did not open\n");
+    rc = 1;
   } else {
-    std::printf("  timer.device  did not open\n");
-  }
-
-  Library* module = OpenLibrary("Kestrel.sbar", 1);
-  if (module) {
-    std::printf("  Kestrel.sbar  opened: version %u.%u, base %p\n", unsigned(module->lib_Version),
-                unsigned(module->lib_Revision), static_cast<void*>(module));
-    CloseLibrary(module);
-  } else {
-    std::printf("  Kestrel.sbar  not available yet (looked in %s and LIBS:)\n",
-                options.libsdir.empty() ? "-" : options.libsdir.c_str());
+    std::printf("Kestrel desktop: screen %dx%d%s, %zu windows\n", d.screen->Width, d.screen->Height,
+                d.screen->Compositing ? ", compositing" : "", d.windows.size());
+    bool live = !headless && host::runliveview(d, seconds, windowshot);
+    if (!headless && !live) std::printf("Kestrel desktop: no display, running headless\n");
+    if (!live) {
+      if (platform::savescreenpng(d.screen, png.c_str())) {
+        std::printf("Kestrel desktop: wrote %s\n", png.c_str());
+      } else {
+        std::fprintf(stderr, "Kestrel: could not write %s\n", png.c_str());
+        rc = 1;
+      }
+    }
+    host::closedesktop(d);
   }
   FindTask(nullptr)->tc_Node.ln_Name = nullptr;
   platform::shutdown();
-  std::printf("Kestrel desktop host: platform shut down\n");
-  return 0;
+  return rc;
 }

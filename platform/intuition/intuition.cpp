@@ -557,7 +557,8 @@ IntuitionBase* intuitionbase() {
     guard g(st().lock);
     if (st().base) return st().base;
   }
-  OpenLibrary("intuition.library", 0);  // the platform's own open; the base lives until shutdown
+  // A built-in library's base lives from its first open until shutdown.
+  if (Library* l = OpenLibrary("intuition.library", 0)) CloseLibrary(l);
   guard g(st().lock);
   return st().base;
 }
@@ -632,18 +633,18 @@ void setdisplaychanged(std::function<void(Screen*)> fn) {
   st().changed = std::move(fn);
 }
 
-Screen* openscreentags(const IPTR* pairs) {
+Screen* openscreentags(const NewScreen* ns, const IPTR* pairs) {
   std::vector<TagItem> t;
   for (const IPTR* p = pairs; p[0] != TAG_DONE; p += 2) t.push_back(TagItem{Tag(p[0]), p[1]});
   t.push_back(TagItem{TAG_DONE, 0});
-  return OpenScreenTagList(nullptr, t.data());
+  return OpenScreenTagList(ns, t.data());
 }
 
-Window* openwindowtags(const IPTR* pairs) {
+Window* openwindowtags(const NewWindow* nw, const IPTR* pairs) {
   std::vector<TagItem> t;
   for (const IPTR* p = pairs; p[0] != TAG_DONE; p += 2) t.push_back(TagItem{Tag(p[0]), p[1]});
   t.push_back(TagItem{TAG_DONE, 0});
-  return OpenWindowTagList(nullptr, t.data());
+  return OpenWindowTagList(nw, t.data());
 }
 
 void setwindowpointer(Window* w, const IPTR* pairs) {
@@ -705,7 +706,7 @@ Screen* OpenScreenTagList(const NewScreen* ns, const TagItem* tags) {
   guard g(s.lock);
   if (!platform::makeclasses() || platform::faultpoint("OpenScreen")) return nullptr;
   auto& d = s.defaults;
-  LONG w = ns ? ns->Width : d.width, h = ns ? ns->Height : d.height;
+  LONG w = ns && ns->Width > 0 ? ns->Width : d.width, h = ns && ns->Height > 0 ? ns->Height : d.height;
   w = LONG(GetTagData(SA_Width, IPTR(w), tags));
   h = LONG(GetTagData(SA_Height, IPTR(h), tags));
   if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return nullptr;

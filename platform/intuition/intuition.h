@@ -185,12 +185,11 @@ struct Screen {
 
 Screen* OpenScreen(const NewScreen* ns);
 Screen* OpenScreenTagList(const NewScreen* ns, const TagItem* tags);
-namespace platform { Screen* openscreentags(const IPTR* pairs); }
+namespace platform { Screen* openscreentags(const NewScreen* ns, const IPTR* pairs); }
 template <typename... A>
 Screen* OpenScreenTags(const NewScreen* ns, A... args) {
-  (void)ns;
   const IPTR pairs[] = {platform::boopsidetail::word(args)..., 0, 0};
-  return ns ? nullptr : platform::openscreentags(pairs);
+  return platform::openscreentags(ns, pairs);
 }
 // FALSE while windows are open or public locks are held.
 BOOL CloseScreen(Screen* s);
@@ -336,11 +335,11 @@ struct Window {
 
 Window* OpenWindow(const NewWindow* nw);
 Window* OpenWindowTagList(const NewWindow* nw, const TagItem* tags);
-namespace platform { Window* openwindowtags(const IPTR* pairs); }
+namespace platform { Window* openwindowtags(const NewWindow* nw, const IPTR* pairs); }
 template <typename... A>
 Window* OpenWindowTags(const NewWindow* nw, A... args) {
   const IPTR pairs[] = {platform::boopsidetail::word(args)..., 0, 0};
-  return nw ? nullptr : platform::openwindowtags(pairs);
+  return platform::openwindowtags(nw, pairs);
 }
 void CloseWindow(Window* w);  // frees unreplied messages; the UserPort goes with it
 
@@ -479,6 +478,13 @@ std::vector<ULONG> screenpixels(Screen* s, LONG x, LONG y, LONG w, LONG h);
 // Redraw notification for a live view: called (in the thread that changed something) after a
 // screen's picture may have changed; the host redraws from its own thread.
 void setdisplaychanged(std::function<void(Screen*)> fn);
+
+// Writes a skin drawer at a system path: "SkinConfig" with "FILEEXTENSION <extension>" (CRLF line
+// ends when asked) and the images WindowShadow{TL,TM,TR,BL,BM,BR,LT,LM,LB,RT,RM,RB}<extension>, PNG
+// pictures whose height (top, bottom) or width (left, right) is that side's shadow size, with the
+// alpha of the shadow the composer draws. A side of size 0 gets no images. FALSE on failure.
+bool makeskindrawer(const char* syspath, LONG top, LONG left, LONG right, LONG bottom, const char* extension = ".png",
+                    bool crlf = false);
 
 void resetintuition();  // at shutdown: closes what is left and frees the quarantine
 

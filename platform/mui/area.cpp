@@ -161,7 +161,7 @@ IPTR areadispatch(IClass* cl, Object* obj, Msg msg) {
     }
     case OM_DISPOSE: {
       auto* d = INST_DATA<areadata>(cl, obj);
-      windowforget(_win(obj), obj);
+      windowforget(_win(obj), obj, true);
       d->~areadata();
       return DoSuperMethodA(cl, obj, msg);
     }
@@ -366,6 +366,24 @@ IPTR areadispatch(IClass* cl, Object* obj, Msg msg) {
 }
 
 }  // namespace
+
+IPTR DoSuperSetEdited(IClass* cl, Object* obj, opSet* set, const std::vector<const TagItem*>& drop,
+                      const std::vector<std::pair<const TagItem*, IPTR>>& values) {
+  if (values.empty()) return DoSuperSetWithout(cl, obj, set, drop);
+  std::vector<TagItem> copy;
+  const TagItem* walk = set->ops_AttrList;
+  while (const TagItem* t = NextTagItem(&walk)) {
+    if (std::find(drop.begin(), drop.end(), t) != drop.end()) continue;
+    TagItem c = *t;
+    for (const auto& [tag, v] : values)
+      if (tag == t) c.ti_Data = v;
+    copy.push_back(c);
+  }
+  copy.push_back(TagItem{TAG_DONE, 0});
+  opSet m = *set;
+  m.ops_AttrList = copy.data();
+  return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(&m));
+}
 
 void fillrect(RastPort* rp, LONG l, LONG t, LONG w, LONG h, ULONG argb) {
   if (!rp || w <= 0 || h <= 0) return;

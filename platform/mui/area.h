@@ -26,6 +26,9 @@
 // the system default font (platform::defaultfont()); MUIA_Font may also be a TextFont*.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "platform/graphics/graphics.h"
 #include "platform/mui/imsg.h"
 #include "platform/mui/notify.h"
@@ -278,6 +281,12 @@ constexpr ULONG LOOK_SHADOW = 0xFF404040;
 constexpr ULONG LOOK_TEXT = 0xFF000000;
 constexpr ULONG LOOK_GHOST = 0xFF808080;
 constexpr ULONG LOOK_FILL = 0xFF6080C0;  // selected / filled parts
+
+// Passes an OM_SET to the superclass without the dropped tags and with some values replaced
+// (clamped or resolved values that notifications must see). Plain DoSuperSetWithout when nothing
+// is replaced.
+IPTR DoSuperSetEdited(IClass* cl, Object* obj, opSet* msg, const std::vector<const TagItem*>& drop,
+                      const std::vector<std::pair<const TagItem*, IPTR>>& values);
 
 // Places obj's box (window coordinates) and lays out what is inside (MUIM_Layout).
 void layoutobject(Object* obj, LONG left, LONG top, LONG width, LONG height);

@@ -261,6 +261,7 @@ IPTR groupdispatch(IClass* cl, Object* obj, Msg msg) {
     case OM_SET: {
       auto* set = reinterpret_cast<opSet*>(msg);
       std::vector<const TagItem*> drop;
+      std::vector<std::pair<const TagItem*, IPTR>> edits;
       const TagItem* state = set->ops_AttrList;
       LONG oldpage = -1;
       bool relayout = false;
@@ -268,6 +269,7 @@ IPTR groupdispatch(IClass* cl, Object* obj, Msg msg) {
         switch (t->ti_Tag) {
           case MUIA_Group_ActivePage: {
             const LONG p = clamppage(d, t->ti_Data);
+            if (IPTR(p) != t->ti_Data) edits.emplace_back(t, IPTR(p));
             if (p == d->active) drop.push_back(t);
             else {
               if (oldpage < 0) oldpage = d->active;
@@ -294,7 +296,7 @@ IPTR groupdispatch(IClass* cl, Object* obj, Msg msg) {
         windowchange(_win(obj), true);
         windowchange(_win(obj), false);
       }
-      return DoSuperSetWithout(cl, obj, set, drop);
+      return DoSuperSetEdited(cl, obj, set, drop, edits);
     }
     case OM_GET: {
       auto* g = reinterpret_cast<opGet*>(msg);

@@ -8,6 +8,7 @@
 
 #include "platform/layers/layers.h"
 #include "platform/mui/children.h"
+#include "platform/mui/menu.h"
 
 namespace platform::mui {
 namespace {
@@ -212,7 +213,15 @@ IPTR windowdispatch(IClass* cl, Object* obj, Msg msg) {
             break;
           case MUIA_Window_ID: d->id = v; break;
           case MUIA_Window_Activate: d->activate = v != 0; break;
-          case MUIA_Window_ActiveObject: d->activeobject = v; break;
+          case MUIA_Window_ActiveObject: {
+            Object* old = reinterpret_cast<Object*>(d->activeobject);
+            d->activeobject = v;
+            if (d->open && old != reinterpret_cast<Object*>(v)) {
+              MUI_Redraw(old, MADF_DRAWOBJECT);
+              MUI_Redraw(reinterpret_cast<Object*>(v), MADF_DRAWOBJECT);
+            }
+            break;
+          }
           case MUIA_Window_DefaultObject: d->defaultobject = v; break;
           case MUIA_Window_IsSubWindow: d->issub = v != 0; break;
           case MUIA_Window_RefWindow: d->refwindow = v; break;
@@ -302,6 +311,10 @@ BOOL windowinput(Object* win, IntuiMessage* imsg) {
     Object* root = rootof(d);
     Object* target = root ? hittest(root, imsg->MouseX, imsg->MouseY, hasinputmode) : nullptr;
     d->held = nullptr;
+    if (root)
+      if (Object* str = hittest(root, imsg->MouseX, imsg->MouseY, isstring))
+        if (d->activeobject != IPTR(str)) SetAttrs(win, MUIA_Window_ActiveObject, str, TAG_DONE);
+    if (!(d = data(win))) return TRUE;
     if (target && areainput(target, imsg)) {
       if ((d = data(win))) d->held = target;
     }
@@ -310,6 +323,10 @@ BOOL windowinput(Object* win, IntuiMessage* imsg) {
     Object* held = d->held;
     const bool still = areainput(held, imsg);
     if ((d = data(win)) && d->held == held && !still) d->held = nullptr;
+  } else if (imsg->Class == IDCMP_MOUSEBUTTONS && imsg->Code == MENUDOWN) {
+    contextmenu(win, imsg->MouseX, imsg->MouseY);
+  } else if (imsg->Class == IDCMP_VANILLAKEY && d->activeobject) {
+    stringkey(reinterpret_cast<Object*>(d->activeobject), imsg->Code);
   } else if (imsg->Class == IDCMP_CLOSEWINDOW) {
     closerequest(win);
   }
@@ -335,9 +352,12 @@ void windowchange(Object* win, bool begin) {
   }
 }
 
-void windowforget(Object* win, Object* obj) {
-  if (windowdata* d = data(win))
-    if (d->held == obj) d->held = nullptr;
+void windowforget(Object* win, Object* obj, bool gone) {
+  windowdata* d = data(win);
+  if (!d) return;
+  if (d->held == obj) d->held = nullptr;
+  if (gone && d->activeobject == IPTR(obj)) d->activeobject = 0;
+  if (gone && d->defaultobject == IPTR(obj)) d->defaultobject = 0;
 }
 
 std::vector<MUI_EventHandlerNode*> eventhandlers(Object* win) {

@@ -75,9 +75,13 @@ void closerequest(Object* win);
 // Brackets a change of the window's object tree: the first begin hides and cleans up the root of
 // an open window, the matching end sets it up, lays it out, shows and draws it again.
 void windowchange(Object* win, bool begin);
-// Forgets obj as the window's held (pressed) object; areas call it when they hide or go.
-void windowforget(Object* win, Object* obj);
+// Forgets obj as the window's held (pressed) object, and when gone also as its active and default
+// object; areas call it when they hide, clean up or are disposed.
+void windowforget(Object* win, Object* obj, bool gone = false);
 // The event handler nodes of a window, in dispatch order.
 std::vector<MUI_EventHandlerNode*> eventhandlers(Object* win);
+// Keys for String objects (string.cpp): a typed key (13 Return, 8 backspace); whether obj is one.
+bool stringkey(Object* string, UWORD code);
+bool isstring(Object* obj);
 
 }  // namespace platform::mui

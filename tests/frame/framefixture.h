@@ -54,7 +54,9 @@ class booted : public ::testing::Test {
       AddClass(cl);
       standins.push_back(cl);
     }
-    builtinsubclasses = allsubclasses();
+    // Built-in classes below these (Group and Numeric below Area, Slider below Numeric) are not
+    // the module's: count from here.
+    builtinsubclasses() = rawsubclasses();
     platform::clearserial();
   }
 
@@ -64,16 +66,18 @@ class booted : public ::testing::Test {
     platform::shutdown();
   }
 
-  // Subclasses made on the MUI superclasses the module uses, over all of them, since set-up (the
-  // built-in classes among them have built-in subclasses of their own: Group.mui on Area.mui).
-  ULONG subclassesmade() const { return allsubclasses() - builtinsubclasses; }
-  static ULONG allsubclasses() {
+  // Subclasses the module made on the MUI superclasses it uses, over all of them.
+  static ULONG subclassesmade() { return rawsubclasses() - builtinsubclasses(); }
+  static ULONG rawsubclasses() {
     ULONG n = 0;
     for (const char* name : neededsuperclasses)
       if (IClass* cl = MUI_GetClass(name)) n += cl->cl_SubclassCount;
     return n;
   }
-  ULONG builtinsubclasses = 0;
+  static ULONG& builtinsubclasses() {
+    static ULONG n = 0;
+    return n;
+  }
 
   static int seriallinecount(const std::string& text) {
     int n = 0;

@@ -1,0 +1,26 @@
+// The desktop: the default public screen with a backdrop and a few demo windows of our own that
+// draw real content (text, a picture, shapes), so that grabs have something to grab.
+#pragma once
+
+#include "platform/intuition/intuition.h"
+
+namespace host {
+
+struct desktop {
+  Screen* screen = nullptr;
+  std::vector<Window*> windows;
+};
+
+// Opens the default public screen (size and compositing from o) and the demo windows. FALSE when
+// the screen does not open.
+bool opendesktop(const platform::screenoptions& o, desktop& d);
+// Handles the demo windows' messages (close gadgets); returns false once every demo window is gone.
+bool servedesktop(desktop& d);
+void closedesktop(desktop& d);
+
+// The live view: shows the front screen in an SDL2 window and feeds its mouse and keyboard into
+// the input stream until the window closes or `seconds` pass (0: no limit). windowshot: a PNG of
+// what the window showed last ("" for none). Returns false when no display can be opened.
+bool runliveview(desktop& d, double seconds, const std::string& windowshot);
+
+}  // namespace host

@@ -1,0 +1,101 @@
+// Menustrip.mui, Menu.mui and Menuitem.mui (families of menus and items), context menus, and
+// MUI_RequestA.
+//
+// Choosing an item (a menu pick, a pop-up or context-menu choice, or platform::mui::choose):
+// nothing happens for a disabled item or a bar (Title NM_BARLABEL); a Checkit item flips Checked
+// when it is a Toggle item and sets it otherwise, then every sibling whose index (0 = the first
+// child of the same parent) has its bit in the item's Exclude mask is unchecked; then
+// MUIA_Menuitem_Trigger is set to the item (an event: every choice notifies). Checked is
+// change-only. Disposing a strip disposes all its menus and items.
+// MUIM_Menustrip_Popup {parent, flags, x, y} is modal: x and y are absolute screen coordinates;
+// headless it takes the next scripted choice (platform::mui::scriptmenu), chooses that item and
+// returns its MUIA_UserData; with no script, or a script of "none", it returns 0.
+// Context menus: a right press that no event handler ate, over an object with MUIA_ContextMenu,
+// sends MUIM_ContextMenuBuild {mx, my}; when that gives no strip, a fresh temporary strip is made
+// and MUIM_ContextMenuAdd {strip} lets the object fill it. The scripted choice is made, then
+// MUIM_ContextMenuChoice {item} is sent; the temporary strip is disposed afterwards.
+// MUI_RequestA(app, win, flags, title, gadgets, format, args): the format is formatted with
+// RawDoFmt's rules; the result is the gadget number, 1 for the leftmost, 2 the next, ..., and 0 for
+// the rightmost. Headless it takes the next scripted answer; with none it answers 0 (the last,
+// negative gadget) and writes a debug line. Every requester is recorded.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/mui/family.h"
+#include "platform/mui/mui.h"
+
+constexpr const char* MUIC_Menustrip = "Menustrip.mui";
+constexpr const char* MUIC_Menu = "Menu.mui";
+constexpr const char* MUIC_Menuitem = "Menuitem.mui";
+
+constexpr ULONG MUIA_Menustrip_Enabled = 0x8042815B;
+constexpr ULONG MUIM_Menustrip_Popup = 0x80420E76;       // {parent, flags, x, y}: user data or 0
+constexpr ULONG MUIM_Menustrip_InitChange = 0x8042DCD9;  // {}
+constexpr ULONG MUIM_Menustrip_ExitChange = 0x8042CE4D;  // {}
+
+constexpr ULONG MUIA_Menu_CopyStrings = 0x8042DBE2;
+constexpr ULONG MUIA_Menu_Enabled = 0x8042ED48;
+constexpr ULONG MUIA_Menu_Title = 0x8042A0E3;
+
+constexpr ULONG MUIA_Menuitem_Checked = 0x8042562A;
+constexpr ULONG MUIA_Menuitem_Checkit = 0x80425ACE;
+constexpr ULONG MUIA_Menuitem_CommandString = 0x8042B9CC;
+constexpr ULONG MUIA_Menuitem_CopyStrings = 0x8042DBE2;
+constexpr ULONG MUIA_Menuitem_Enabled = 0x8042AE0F;
+constexpr ULONG MUIA_Menuitem_Exclude = 0x80420BC6;
+constexpr ULONG MUIA_Menuitem_Shortcut = 0x80422030;
+constexpr ULONG MUIA_Menuitem_Title = 0x804218BE;
+constexpr ULONG MUIA_Menuitem_Toggle = 0x80424D5C;
+constexpr ULONG MUIA_Menuitem_Trigger = 0x80426F32;
+
+constexpr IPTR NM_BARLABEL = IPTR(-1);
+
+constexpr LONG MUI_RequestA_Default = 0;
+
+struct Window;
+LONG MUI_RequestA(Object* app, Object* win, ULONG flags, CONST_STRPTR title, CONST_STRPTR gadgets,
+                  CONST_STRPTR format, APTR params);
+
+namespace platform::mui {
+
+// One line of a menu tree (depth 0: menus of a strip).
+struct menuline {
+  int depth;
+  std::string title;  // "---" for a bar
+  IPTR userdata;
+  bool checkit, checked, enabled;
+  std::string shortcut;
+  Object* object;
+};
+std::vector<menuline> menutree(Object* strip);
+// The first item below root with that user data (depth first), or NULL.
+Object* finditem(Object* root, IPTR userdata);
+// Chooses an item as a menu pick does (see above); FALSE for a disabled item or a bar.
+BOOL choose(Object* item);
+
+// Scripted choices for pop-up and context menus, used in order: by user data, or none.
+void scriptmenu(IPTR userdata);
+void scriptmenunone();
+struct popuprecord {
+  LONG x, y;
+  std::vector<menuline> shown;  // the strip as it was shown
+  IPTR chosen;                  // user data of the chosen item, 0 when none
+};
+std::vector<popuprecord> popups();
+// Opens the context menu of the object under (x, y) in the window as a right press would.
+BOOL contextmenu(Object* win, LONG x, LONG y);
+
+// Requesters: scripted answers, and what was asked.
+void scriptrequest(LONG answer);
+struct requestrecord {
+  std::string title, gadgets, text;
+  LONG answer;
+};
+std::vector<requestrecord> requests();
+
+// Back to no scripts and no records (tests).
+void resetmenus();
+
+}  // namespace platform::mui
