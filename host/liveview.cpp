@@ -119,6 +119,7 @@ bool runliveview(desktop& d, double seconds, const std::string& windowshot) {
   SDL_Texture* tex = nullptr;
   LONG texw = 0, texh = 0;
   auto lasttick = start;
+  ULONG beeps = 0;
   while (run) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -164,6 +165,10 @@ bool runliveview(desktop& d, double seconds, const std::string& windowshot) {
       SDL_RenderSetLogicalSize(ren, fw, fh);
     }
     px = platform::screenpixels(front, 0, 0, fw, fh);
+    if (ULONG b = platform::beeps(front); b != beeps) {  // a display beep flashes one frame
+      beeps = b;
+      for (ULONG& p : px) p ^= 0x00FFFFFF;
+    }
     drawpointer(px, fw, fh, front->MouseX, front->MouseY);
     SDL_UpdateTexture(tex, nullptr, px.data(), int(fw * 4));
     SDL_RenderClear(ren);

@@ -49,10 +49,13 @@ BPTR RemDevice(Device* device) {
   if (!device) return 0;
   Forbid();
   BPTR seg = 0;
-  if (auto expunge = libvector<DevExpungeFn>(&device->dd_Library, DEVV_EXPUNGE)) {
-    seg = expunge(device);
-  } else {
-    Remove(&device->dd_Library.lib_Node);
+  try {
+    if (auto expunge = libvector<DevExpungeFn>(&device->dd_Library, DEVV_EXPUNGE))
+      seg = expunge(device);
+    else
+      Remove(&device->dd_Library.lib_Node);
+  } catch (...) {
+    seg = 0;
   }
   Permit();
   if (seg) platform::unloadseglist(seg);
@@ -68,17 +71,21 @@ BYTE OpenDevice(CONST_STRPTR name, ULONG unit, IORequest* io, ULONG flags) {
       platform::faultpoint((std::string("OpenDevice:") + name).c_str()) || platform::isabsent(name))
     return IOERR_OPENFAIL;
   Forbid();
-  auto* dev = reinterpret_cast<Device*>(FindName(&platform::devicelist(), name));
-  if (!dev) dev = reinterpret_cast<Device*>(platform::initresident(name, NT_DEVICE));
-  auto open = dev ? libvector<DevOpenFn>(&dev->dd_Library, DEVV_OPEN) : nullptr;
-  if (open) {
-    io->io_Device = dev;
-    io->io_Error = 0;
-    open(dev, io, unit, flags);
-    if (io->io_Error) {
-      io->io_Device = nullptr;
-      io->io_Unit = nullptr;
+  try {
+    auto* dev = reinterpret_cast<Device*>(FindName(&platform::devicelist(), name));
+    if (!dev) dev = reinterpret_cast<Device*>(platform::initresident(name, NT_DEVICE));
+    auto open = dev ? libvector<DevOpenFn>(&dev->dd_Library, DEVV_OPEN) : nullptr;
+    if (open) {
+      io->io_Device = dev;
+      io->io_Error = 0;
+      open(dev, io, unit, flags);
     }
+  } catch (...) {
+    io->io_Error = IOERR_OPENFAIL;
+  }
+  if (io->io_Error) {
+    io->io_Device = nullptr;
+    io->io_Unit = nullptr;
   }
   Permit();
   return io->io_Error;
@@ -89,7 +96,11 @@ void CloseDevice(IORequest* io) {
   Device* dev = io->io_Device;
   Forbid();
   BPTR seg = 0;
-  if (auto close = libvector<DevCloseFn>(&dev->dd_Library, DEVV_CLOSE)) seg = close(dev, io);
+  try {
+    if (auto close = libvector<DevCloseFn>(&dev->dd_Library, DEVV_CLOSE)) seg = close(dev, io);
+  } catch (...) {
+    seg = 0;
+  }
   Permit();
   io->io_Device = nullptr;
   io->io_Unit = nullptr;

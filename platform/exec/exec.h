@@ -248,8 +248,8 @@ enum : ULONG {
   NP_CloseOutput = NP_Dummy + 7,
   NP_Error = NP_Dummy + 8,
   NP_CloseError = NP_Dummy + 9,
-  NP_CurrentDir = NP_Dummy + 10,  // BPTR; default: a copy of the starter's is dos's business, exec copies the value
-  NP_StackSize = NP_Dummy + 11,   // 68k stack; recorded only
+  NP_CurrentDir = NP_Dummy + 10,  // BPTR stored in pr_CurrentDir; the thread's current drawer is the starter's
+  NP_StackSize = NP_Dummy + 11,   // the 68k stack; used as the size only when NP_PPCStackSize is absent
   NP_Name = NP_Dummy + 12,        // copied; default "New Process"
   NP_Priority = NP_Dummy + 13,    // -128..127, recorded
   NP_WindowPtr = NP_Dummy + 15,
@@ -265,8 +265,8 @@ enum : ULONG {
 };
 
 // Starts a process (a thread). NULL when NP_Entry is missing, or for want of memory or a
-// thread ("CreateNewProc" fault point). The record stays valid until the process has ended and
-// everyone holding it through platform::waitprocess has returned.
+// thread ("CreateNewProc" fault point). The record stays valid after the process has ended,
+// until the next shutdown, so that platform::waitprocess and readers of its fields are safe.
 Process* CreateNewProc(const TagItem* tags);
 Process* CreateNewProcTags(ULONG tag, ...);  // tag, value pairs ending with TAG_DONE (0)
 
@@ -342,7 +342,8 @@ SignalSemaphore* FindSemaphore(CONST_STRPTR name);
 //   [LIBV_USER...] the library's own functions, first argument the base
 // Open may hand out a base other than the one on the library list (a per-task opener base with
 // its own vectors); CloseLibrary and later calls go through the base the caller holds. exec
-// calls Open, Close and Expunge under Forbid. A library removes itself from the list in its
+// calls Open, Close and Expunge under Forbid; an exception out of a vector or an initialiser is
+// caught there (the open fails, a close or expunge returns nothing). A library removes itself from the list in its
 // Expunge (Remove(&base->lib_Node)); a returned seglist makes the loader unload the file.
 
 using LIBFUNC = void (*)();

@@ -315,10 +315,14 @@ BPTR RemLibrary(Library* library) {
   if (!library) return 0;
   Forbid();
   BPTR seg = 0;
-  if (auto expunge = libvector<LibExpungeFn>(library, LIBV_EXPUNGE))
-    seg = expunge(library);
-  else
-    Remove(&library->lib_Node);
+  try {
+    if (auto expunge = libvector<LibExpungeFn>(library, LIBV_EXPUNGE))
+      seg = expunge(library);
+    else
+      Remove(&library->lib_Node);
+  } catch (...) {
+    seg = 0;  // an exception never leaves exec; Forbid is given back below
+  }
   Permit();
   if (seg) platform::unloadseglist(seg);
   return seg;
@@ -330,18 +334,22 @@ Library* OpenLibrary(CONST_STRPTR name, ULONG version) {
     return nullptr;
   if (platform::isabsent(name)) return nullptr;
   Forbid();
-  auto* lib = reinterpret_cast<Library*>(FindName(&platform::libs().libraries, name));
-  if (!lib) lib = platform::initresident(name, NT_LIBRARY);
-  if (!lib) lib = platform::makebuiltin(name);
-  if (!lib) lib = platform::loadfile(name);
   Library* opened = nullptr;
-  if (lib && lib->lib_Version >= version) {
-    if (auto open = libvector<LibOpenFn>(lib, LIBV_OPEN)) {
-      opened = open(lib, version);
-    } else {
-      lib->lib_OpenCnt++;
-      opened = lib;
+  try {
+    auto* lib = reinterpret_cast<Library*>(FindName(&platform::libs().libraries, name));
+    if (!lib) lib = platform::initresident(name, NT_LIBRARY);
+    if (!lib) lib = platform::makebuiltin(name);
+    if (!lib) lib = platform::loadfile(name);
+    if (lib && lib->lib_Version >= version) {
+      if (auto open = libvector<LibOpenFn>(lib, LIBV_OPEN)) {
+        opened = open(lib, version);
+      } else {
+        lib->lib_OpenCnt++;
+        opened = lib;
+      }
     }
+  } catch (...) {
+    opened = nullptr;  // a vector or initialiser that throws fails the open
   }
   Permit();
   return opened;
@@ -351,10 +359,14 @@ void CloseLibrary(Library* library) {
   if (!library) return;
   Forbid();
   BPTR seg = 0;
-  if (auto close = libvector<LibCloseFn>(library, LIBV_CLOSE))
-    seg = close(library);
-  else if (library->lib_OpenCnt)
-    library->lib_OpenCnt--;
+  try {
+    if (auto close = libvector<LibCloseFn>(library, LIBV_CLOSE))
+      seg = close(library);
+    else if (library->lib_OpenCnt)
+      library->lib_OpenCnt--;
+  } catch (...) {
+    seg = 0;
+  }
   Permit();
   if (seg) platform::unloadseglist(seg);
 }

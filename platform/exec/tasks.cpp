@@ -471,6 +471,7 @@ void ObtainSemaphore(SignalSemaphore* s) {
   SemaphoreRequest req{};
   req.sr_Waiter = me;
   ts->granted = false;
+  if (!s->ss_WaitQueue.mlh_TailPred) NewMinList(&s->ss_WaitQueue);  // a cleared record never initialised
   AddTailMinList(&s->ss_WaitQueue, &req.sr_Link);
   s->ss_QueueCount++;
   lk.unlock();

@@ -628,6 +628,11 @@ std::vector<ULONG> screenpixels(Screen* s, LONG x, LONG y, LONG w, LONG h) {
   return out;
 }
 
+size_t quarantinedobjects() {
+  guard g(st().lock);
+  return st().quarantine.size();
+}
+
 void setdisplaychanged(std::function<void(Screen*)> fn) {
   guard g(st().lock);
   st().changed = std::move(fn);

@@ -486,6 +486,10 @@ void setdisplaychanged(std::function<void(Screen*)> fn);
 bool makeskindrawer(const char* syspath, LONG top, LONG left, LONG right, LONG bottom, const char* extension = ".png",
                     bool crlf = false);
 
+// Closed screens and windows kept so that their addresses are not reused (they count in
+// platform::boopsiobjectcount() until shutdown; at most 4096, the oldest go first).
+size_t quarantinedobjects();
+
 void resetintuition();  // at shutdown: closes what is left and frees the quarantine
 
 }  // namespace platform

@@ -73,7 +73,11 @@ bool fireone(std::unique_lock<std::mutex>& lk, uint64_t limit) {
   c.events.erase(it);
   c.firing = true;
   lk.unlock();
-  ev.fn();
+  try {
+    ev.fn();
+  } catch (...) {
+    // an event that throws is over; the clock goes on
+  }
   lk.lock();
   c.firing = false;
   kernel().tickercv.notify_all();

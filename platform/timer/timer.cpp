@@ -66,14 +66,10 @@ uint64_t deadlineof(IORequest* io) {
   ULONG unit = ULONG(io->io_Unit - state().units);
   uint64_t secs = tr->tr_time.tv_secs, micro = tr->tr_time.tv_micro;
   switch (unit) {
-    case UNIT_ECLOCK: {
-      auto* ev = reinterpret_cast<EClockVal*>(&tr->tr_time);
-      return now + ((uint64_t(ev->ev_hi) << 32) | ev->ev_lo);
-    }
-    case UNIT_WAITECLOCK: {
-      auto* ev = reinterpret_cast<EClockVal*>(&tr->tr_time);
-      return (uint64_t(ev->ev_hi) << 32) | ev->ev_lo;
-    }
+    case UNIT_ECLOCK:  // tr_time holds E-clock ticks: tv_secs the high word, tv_micro the low
+      return now + ((secs << 32) | micro);
+    case UNIT_WAITECLOCK:
+      return (secs << 32) | micro;
     case UNIT_WAITUNTIL: {
       int64_t target = int64_t(secs * 1000000 + micro);
       int64_t delta = target - platform::walltime();

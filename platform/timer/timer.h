@@ -2,7 +2,9 @@
 //
 // OpenDevice("timer.device", unit, (IORequest*)&tr, 0) with a TimeRequest. Every unit is
 // served alike, on the one clock; UNIT_WAITUNTIL and UNIT_WAITECLOCK take an absolute time
-// (system time, resp. E-clock ticks), the others an interval.
+// (system time, resp. E-clock ticks), the others an interval. For UNIT_ECLOCK and
+// UNIT_WAITECLOCK tr_time holds E-clock ticks as an EClockVal would: tv_secs the high word,
+// tv_micro the low word.
 // - TR_ADDREQUEST: a one-shot wait, replied to the request's port when it comes due; 0 s 0 us
 //   completes at once. Any number of requests from any threads; a memcpy copy of an opened
 //   request is sendable (state is kept per request in flight only). AbortIO replies at once with

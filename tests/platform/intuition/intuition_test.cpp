@@ -70,6 +70,7 @@ TEST_F(intuitiontest, ScreensListFrontToBackAndCloseOnlyWhenEmpty) {
 }
 
 TEST_F(intuitiontest, WindowsGoToTheHeadOfTheListAndPointBackFromTheirLayer) {
+  ULONG objects = platform::boopsiobjectcount();
   Screen* s = screen(true);
   Window* a = box(s, 0, 0, 10, 10, 0xFFFF0000);
   Window* b = box(s, 5, 5, 10, 10, 0xFF00FF00);
@@ -82,6 +83,9 @@ TEST_F(intuitiontest, WindowsGoToTheHeadOfTheListAndPointBackFromTheirLayer) {
   CloseWindow(a);
   CloseWindow(b);
   CloseScreen(s);
+  // closed objects are kept, not leaked
+  EXPECT_EQ(platform::boopsiobjectcount() - platform::quarantinedobjects(), objects);
+  EXPECT_EQ(platform::quarantinedobjects(), 3u);
 }
 
 // The displayed picture: background 0xFF000080, a red window at (4,4) 8x8, over it a green one at
@@ -385,6 +389,18 @@ TEST_F(intuitiontest, ScriptedRequesterAndBeeps) {
   EXPECT_EQ(platform::totalbeeps(), 2u);
   CloseScreen(a);
   CloseScreen(b);
+}
+
+TEST_F(intuitiontest, CurrentTimeFollowsThePlatformClockAndDoubleClickItsInterval) {
+  ULONG s1, m1, s2, m2;
+  CurrentTime(&s1, &m1);
+  platform::waitfor(400000, 0);
+  CurrentTime(&s2, &m2);
+  EXPECT_EQ((int64_t(s2) - s1) * 1000000 + (int64_t(m2) - m1), 400000);
+  EXPECT_TRUE(DoubleClick(s1, m1, s2, m2));
+  EXPECT_FALSE(DoubleClick(s2, m2, s1, m1));  // backwards
+  platform::setdoubleclickinterval(300000);
+  EXPECT_FALSE(DoubleClick(s1, m1, s2, m2));
 }
 
 TEST_F(intuitiontest, DefaultPublicScreenAndScreenshot) {

@@ -241,3 +241,40 @@ TEST_F(nodiskfont, AbsentForThisBootOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+Library* throwingopen(Library*, ULONG) { throw 42; }
+BPTR throwingexpunge(Library* base) {
+  Remove(&base->lib_Node);
+  platform::freelibrary(base);
+  return 0;
+}
+const LIBFUNC throwingvectors[] = {reinterpret_cast<LIBFUNC>(throwingopen), nullptr,
+                                   reinterpret_cast<LIBFUNC>(throwingexpunge), reinterpret_cast<LIBFUNC>(-1)};
+Library* throwinginit(BPTR, ExecBase*) {
+  Library* lib = MakeLibrary(throwingvectors, nullptr, nullptr, sizeof(Library), 0);
+  lib->lib_Node.ln_Name = "throwing.library";
+  AddLibrary(lib);
+  return lib;
+}
+extern const Resident throwingresident;
+const Resident throwingresident = {RTC_MATCHWORD, &throwingresident, &throwingresident + 1, 0, 1, NT_LIBRARY, 0,
+                                   "throwing.library", "throwing.library 1.0", reinterpret_cast<APTR>(throwinginit),
+                                   0, nullptr};
+
+class vectors : public platformtest {};
+
+TEST_F(vectors, AnExceptionFromAVectorFailsTheOpenAndReleasesForbid) {
+  platform::addresident(&throwingresident);
+  EXPECT_EQ(OpenLibrary("throwing.library", 0), nullptr);
+  Process* p = spawn("forbids", [] {
+    Forbid();
+    Permit();
+    return LONG(0);
+  });
+  EXPECT_EQ(platform::waitprocess(p), 0);
+  platform::remresident(&throwingresident);
+}
+
+}  // namespace

@@ -197,6 +197,44 @@ TEST_F(timer, TimedWaitsFromManyTasksWakeInOrder) {
   for (sleeper& x : s) EXPECT_EQ(x.woke - t0, x.after);
 }
 
+TEST_F(timer, EveryUnitWaitsItsWay) {
+  struct unitcase {
+    ULONG unit;
+    const char* name;
+  };
+  const unitcase units[] = {{UNIT_MICROHZ, "microhz"}, {UNIT_VBLANK, "vblank"}, {UNIT_ECLOCK, "eclock"},
+                            {UNIT_WAITUNTIL, "waituntil"}, {UNIT_WAITECLOCK, "waiteclock"}};
+  for (const unitcase& u : units) {
+    TimeRequest tr{};
+    MsgPort* port = CreateMsgPort();
+    tr.tr_node.io_Message.mn_ReplyPort = port;
+    ASSERT_EQ(OpenDevice(TIMERNAME, u.unit, &tr.tr_node, 0), 0) << u.name;
+    tr.tr_node.io_Command = TR_ADDREQUEST;
+    uint64_t t0 = platform::now();
+    constexpr uint64_t wait = 2500000;  // 2.5 s in every unit's own terms
+    switch (u.unit) {
+      case UNIT_ECLOCK:
+        tr.tr_time.tv_micro = ULONG(wait);  // the E-clock units read tr_time as ev_hi, ev_lo
+        break;
+      case UNIT_WAITECLOCK:
+        tr.tr_time.tv_micro = ULONG(t0 + wait);
+        break;
+      case UNIT_WAITUNTIL: {
+        GetSysTime(&tr.tr_time);
+        TimeVal add{2, 500000};
+        AddTime(&tr.tr_time, &add);
+        break;
+      }
+      default:
+        tr.tr_time = TimeVal{2, 500000};
+    }
+    EXPECT_EQ(DoIO(&tr.tr_node), 0) << u.name;
+    EXPECT_EQ(platform::now() - t0, wait) << u.name;
+    CloseDevice(&tr.tr_node);
+    DeleteMsgPort(port);
+  }
+}
+
 TEST_F(timer, ClockReads) {
   EClockVal a{}, b{};
   EXPECT_EQ(ReadEClock(&a), 1000000u);
