@@ -1,10 +1,10 @@
 #include "frame/builders.h"
 
 #include "platform/mui/area.h"
+#include "platform/mui/controls.h"
 #include "platform/mui/group.h"
+#include "platform/mui/menu.h"
 #include "platform/mui/text.h"
-
-using namespace builderids;
 
 namespace {
 
@@ -26,13 +26,9 @@ Object* boldtitle(CONST_STRPTR text, CONST_STRPTR preparse, CONST_STRPTR fixwidt
                        fixwidthtext);
 }
 
-// MUI's standard label (MUIO_Label): a text without inner spacing and without weight, aligned
-// right unless the flags say centred or left.
 Object* label(CONST_STRPTR text, ULONG flags) {
   if (!text) return nullptr;
-  CONST_STRPTR align = (flags & MUIO_Label_Centered) ? "\033c" : (flags & MUIO_Label_LeftAligned) ? "\033l" : "\033r";
-  return MUI_NewObject(MUIC_Text, MUIA_Text_PreParse, align, MUIA_Text_Contents, text, MUIA_Weight, 0,
-                       MUIA_InnerLeft, 0, MUIA_InnerRight, 0);
+  return MUI_MakeObject(MUIO_Label, text, flags);
 }
 
 }  // namespace
@@ -64,7 +60,7 @@ Object* textbutton(CONST_STRPTR text) {
 }
 
 Object* stringgadget(CONST_STRPTR contents, LONG maxlen) {
-  return MUI_NewObject("String.mui", MUIA_CycleChain, 1, MUIA_Frame, MUIV_Frame_String, MUIA_String_MaxLen, maxlen,
+  return MUI_NewObject(MUIC_String, MUIA_CycleChain, 1, MUIA_Frame, MUIV_Frame_String, MUIA_String_MaxLen, maxlen,
                        MUIA_String_Contents, contents);
 }
 
@@ -76,7 +72,7 @@ Object* numstringfield(MUI_CustomClass* mcc, LONG value, LONG min, LONG max) {
 
 Object* checklabel(CONST_STRPTR text, Object** labelout) {
   if (!text) return nullptr;
-  Object* image = MUI_NewObject("Image.mui", MUIA_Frame, MUIV_Frame_ImageButton, MUIA_Image_Spec, MUII_CheckMark,
+  Object* image = MUI_NewObject(MUIC_Image, MUIA_Frame, MUIV_Frame_ImageButton, MUIA_Image_Spec, MUII_CheckMark,
                                 MUIA_Image_FreeVert, TRUE, MUIA_Background, MUII_ButtonBack, MUIA_ShowSelState, FALSE);
   Object* text_ = MUI_NewObject(MUIC_Text, MUIA_Text_SetMin, TRUE, MUIA_Text_SetMax, TRUE, MUIA_Text_Contents, text,
                                 MUIA_Text_PreParse, "\033l", MUIA_ShowSelState, FALSE, MUIA_Text_Copy, TRUE);
@@ -110,11 +106,11 @@ Object* centredlabel(CONST_STRPTR text) { return label(text, MUIO_Label_Centered
 Object* leftlabel(CONST_STRPTR text) { return label(text, MUIO_Label_LeftAligned); }
 
 Object* menuitem(CONST_STRPTR title, IPTR userdata) {
-  return MUI_NewObject("Menuitem.mui", MUIA_Menuitem_Title, title, MUIA_Menuitem_CopyStrings, TRUE, MUIA_UserData,
+  return MUI_NewObject(MUIC_Menuitem, MUIA_Menuitem_Title, title, MUIA_Menuitem_CopyStrings, TRUE, MUIA_UserData,
                        userdata);
 }
 
 Object* checkmenuitem(CONST_STRPTR title) {
-  return MUI_NewObject("Menuitem.mui", MUIA_Menuitem_Title, title, MUIA_Menuitem_CopyStrings, TRUE,
+  return MUI_NewObject(MUIC_Menuitem, MUIA_Menuitem_Title, title, MUIA_Menuitem_CopyStrings, TRUE,
                        MUIA_Menuitem_Checkit, TRUE, MUIA_Menuitem_Toggle, TRUE);
 }

@@ -35,23 +35,3 @@ Object* centredlabel(CONST_STRPTR text);
 Object* leftlabel(CONST_STRPTR text);
 Object* menuitem(CONST_STRPTR title, IPTR userdata);
 Object* checkmenuitem(CONST_STRPTR title);
-
-// MUI IDs of the classes above that our MUI headers do not carry yet (String, Numeric, Image,
-// Menuitem, the label maker); they are MUI's own numbers.
-namespace builderids {
-constexpr ULONG MUIA_String_Accept = 0x8042E3E1;
-constexpr ULONG MUIA_String_Contents = 0x80428FFD;
-constexpr ULONG MUIA_String_MaxLen = 0x80424984;
-constexpr ULONG MUIA_Numeric_Max = 0x8042D78A;
-constexpr ULONG MUIA_Numeric_Min = 0x8042E404;
-constexpr ULONG MUIA_Numeric_Value = 0x8042AE3A;
-constexpr ULONG MUIA_Image_FreeVert = 0x8042EA28;
-constexpr ULONG MUIA_Image_Spec = 0x804233D5;
-constexpr ULONG MUIA_Menuitem_Checkit = 0x8042BC18;
-constexpr ULONG MUIA_Menuitem_CopyStrings = 0x8042DC1B;
-constexpr ULONG MUIA_Menuitem_Title = 0x804218BE;
-constexpr ULONG MUIA_Menuitem_Toggle = 0x80424D5C;
-constexpr ULONG MUIO_Label = 1;
-constexpr ULONG MUIO_Label_LeftAligned = 0x400;
-constexpr ULONG MUIO_Label_Centered = 0x800;
-}  // namespace builderids

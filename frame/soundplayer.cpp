@@ -44,13 +44,6 @@ void takeback(MsgPort* port, Message* msg) {
   Permit();
 }
 
-// The framework's connect call; the audio pairing is reached through the platform's own entry
-// for it while the generic call knows only the image chain.
-bool connectsample(Object* sample, Object* output) {
-  if (MediaConnect(sample, 0, output, 0, nullptr)) return true;
-  return platform::audioconnect(sample, 0, output, 0) == TRUE;
-}
-
 }  // namespace
 
 soundplayer* soundplayernew(LONG signalbit, LONG unit) {
@@ -117,7 +110,7 @@ soundplayback* soundplay(soundplayer* player, soundrecord* sound) {
     taskfree(pb);
     return nullptr;
   }
-  if (!connectsample(sound->object, pb->output)) {
+  if (!MediaConnect(sound->object, 0, pb->output, 0, nullptr)) {
     DisposeObject(pb->output);
     taskfree(pb);
     return nullptr;

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "platform/mui/area.h"
+#include "platform/mui/controls.h"
 #include "platform/mui/group.h"
+#include "platform/mui/menu.h"
 #include "platform/mui/text.h"
 #include "tests/support/platformtest.h"
-
-using namespace builderids;
 
 namespace {
 
@@ -162,13 +162,14 @@ TEST_F(builders, ChecklabelTogglesAsOneAndHandsOutItsLabel) {
   std::vector<Object*> kids = children(group);
   ASSERT_FALSE(kids.empty());
   EXPECT_EQ(kids.back(), label);
-  if (MUI_GetClass("Image.mui")) {
-    ASSERT_EQ(kids.size(), 2u);
-    EXPECT_TRUE(classis(kids[0], "Image.mui"));
-    EXPECT_EQ(get(kids[0], MUIA_Image_Spec), IPTR(MUII_CheckMark));
-  } else {
-    EXPECT_EQ(kids.size(), 1u);  // the checkmark is left out until our MUI has images
-  }
+  ASSERT_EQ(kids.size(), 2u);
+  EXPECT_TRUE(classis(kids[0], MUIC_Image));
+  EXPECT_EQ(get(kids[0], MUIA_Image_Spec), IPTR(MUII_CheckMark));
+  EXPECT_EQ(get(kids[0], MUIA_Frame), IPTR(MUIV_Frame_ImageButton));
+  EXPECT_EQ(get(kids[0], MUIA_ShowSelState), IPTR(FALSE));
+  // The whole group toggles; its parts have no input of their own.
+  EXPECT_EQ(get(kids[0], MUIA_InputMode), IPTR(MUIV_InputMode_None));
+  EXPECT_EQ(get(label, MUIA_InputMode), IPTR(MUIV_InputMode_None));
 
   Object* untouched = reinterpret_cast<Object*>(0x1234);
   Object* second = keep(checklabel("Sound", nullptr));
@@ -248,31 +249,27 @@ TEST_F(builders, NumericFieldIsMadeOnTheGivenClass) {
 }
 
 TEST_F(builders, StringFieldsAndMenuItems) {
-  if (!MUI_GetClass("String.mui")) {
-    EXPECT_EQ(stringgadget("RAM:", 256), nullptr);
-  } else {
-    Object* s = keep(stringgadget("RAM:", 256));
-    ASSERT_NE(s, nullptr);
-    EXPECT_EQ(gettext(s, MUIA_String_Contents), "RAM:");
-    EXPECT_EQ(get(s, MUIA_String_MaxLen), 256u);
-    EXPECT_EQ(get(s, MUIA_Frame), IPTR(MUIV_Frame_String));
-    EXPECT_EQ(get(s, MUIA_CycleChain), 1u);
-  }
-  if (!MUI_GetClass("Menuitem.mui")) {
-    EXPECT_EQ(menuitem("Whole screen", 7), nullptr);
-    EXPECT_EQ(checkmenuitem("Pointer"), nullptr);
-  } else {
-    char title[] = "Whole screen";
-    Object* item = keep(menuitem(title, 7));
-    ASSERT_NE(item, nullptr);
-    title[0] = 'X';  // copied
-    EXPECT_EQ(gettext(item, MUIA_Menuitem_Title), "Whole screen");
-    EXPECT_EQ(get(item, MUIA_UserData), 7u);
-    Object* check = keep(checkmenuitem("Pointer"));
-    ASSERT_NE(check, nullptr);
-    EXPECT_EQ(get(check, MUIA_Menuitem_Checkit), IPTR(TRUE));
-    EXPECT_EQ(get(check, MUIA_Menuitem_Toggle), IPTR(TRUE));
-  }
+  Object* s = keep(stringgadget("RAM:", 256));
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(classis(s, MUIC_String));
+  EXPECT_EQ(gettext(s, MUIA_String_Contents), "RAM:");
+  EXPECT_EQ(get(s, MUIA_String_MaxLen), 256u);
+  EXPECT_EQ(get(s, MUIA_Frame), IPTR(MUIV_Frame_String));
+  EXPECT_EQ(get(s, MUIA_CycleChain), 1u);
+
+  char title[] = "Whole screen";
+  Object* item = keep(menuitem(title, 7));
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(classis(item, MUIC_Menuitem));
+  title[0] = 'X';  // the item keeps a copy
+  EXPECT_EQ(gettext(item, MUIA_Menuitem_Title), "Whole screen");
+  EXPECT_EQ(get(item, MUIA_UserData), 7u);
+  EXPECT_EQ(get(item, MUIA_Menuitem_Checkit), IPTR(FALSE));
+  Object* check = keep(checkmenuitem("Pointer"));
+  ASSERT_NE(check, nullptr);
+  EXPECT_EQ(gettext(check, MUIA_Menuitem_Title), "Pointer");
+  EXPECT_EQ(get(check, MUIA_Menuitem_Checkit), IPTR(TRUE));
+  EXPECT_EQ(get(check, MUIA_Menuitem_Toggle), IPTR(TRUE));
 }
 
 }  // namespace
