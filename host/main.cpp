@@ -19,6 +19,7 @@
 #include <string>
 
 #include "host/desktop.h"
+#include "host/module.h"
 #include "platform/dos/sysroot.h"
 #include "platform/exec/boot.h"
 #include "platform/exec/exec.h"
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
   } else {
     std::printf("Kestrel desktop: screen %dx%d%s, %zu windows\n", d.screen->Width, d.screen->Height,
                 d.screen->Compositing ? ", compositing" : "", d.windows.size());
+    host::reportmodule();
     bool live = !headless && host::runliveview(d, seconds, windowshot);
     if (!headless && !live) std::printf("Kestrel desktop: no display, running headless\n");
     if (!live) {

@@ -247,11 +247,16 @@ void libraries_shutdown() {
     List* list = pass == 0 ? &libs().libraries : &devicelist();
     for (;;) {
       Forbid();
+      // Unused ones first: expunging a library closes what it opened itself (a module's
+      // utility.library), so those are unused by the time their turn comes.
       Node* victim = nullptr;
       for (Node* n = list->lh_Head; n->ln_Succ; n = n->ln_Succ)
         if (n != &libs().exec.LibNode.lib_Node) {
-          victim = n;
-          break;
+          if (!victim) victim = n;
+          if (reinterpret_cast<Library*>(n)->lib_OpenCnt == 0) {
+            victim = n;
+            break;
+          }
         }
       if (!victim) {
         Permit();

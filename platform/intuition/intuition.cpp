@@ -261,8 +261,11 @@ void quarantine(Object* o) {
   auto& q = st().quarantine;
   q.push_back(o);
   while (q.size() > QUARANTINE_MAX) {
-    DisposeObject(q.front());
+    Object* old = q.front();
     q.pop_front();
+    st().windows.erase(reinterpret_cast<Window*>(old));
+    st().screens.erase(reinterpret_cast<Screen*>(old));
+    DisposeObject(old);
   }
 }
 
@@ -724,6 +727,7 @@ Screen* OpenScreenTagList(const NewScreen* ns, const TagItem* tags) {
     return nullptr;
   }
   platform::scrpriv& p = s.screens[scr];
+  p = platform::scrpriv{};
   const char* title = reinterpret_cast<const char*>(GetTagData(SA_Title, IPTR(ns ? ns->DefaultTitle : nullptr), tags));
   const char* dtitle = reinterpret_cast<const char*>(GetTagData(SA_DefaultTitle, IPTR(title), tags));
   const char* pub = reinterpret_cast<const char*>(GetTagData(SA_PubName, 0, tags));
@@ -979,6 +983,7 @@ Window* OpenWindowTagList(const NewWindow* nw, const TagItem* tags) {
     return nullptr;
   }
   platform::winpriv& p = s.windows[w];
+  p = platform::winpriv{};
   for (const TagItem* t = tags; t && t->ti_Tag != TAG_DONE; t++) p.tags.push_back(*t);
   if (title) p.title = title;
   const char* stitle = reinterpret_cast<const char*>(GetTagData(WA_ScreenTitle, 0, tags));

@@ -11,7 +11,9 @@
 // Windows: every window owns an ARGB buffer as big as the window (borders included) and a
 // RastPort on it, clipped to it; RPort (0,0) is the window's top-left. New windows go to the head
 // of their screen's list (FirstWindow) and in front of the other windows. Windows that are not
-// borderless get a frame and a title bar drawn into their buffer at open (BorderLeft/Top/...).
+// borderless get a frame drawn into their buffer (BorderLeft/Top/Right/Bottom), with a title bar
+// of the screen's BarHeight when they have a title, drag bar, depth or close gadget; a press in
+// the bar of a window with a drag bar drags it, one on its close box sends IDCMP_CLOSEWINDOW.
 // Auxiliary windows (WA_ToolWindow, 0x8000008A) are borderless and left out of WhichLayer hit
 // tests; WA_StayTop (0x80000108) keeps a window in front of all others. A window's buffer starts
 // at alpha WA_BufferAlpha (0x80000112): 255 by default, 0 for a tool window without the tag, so
@@ -25,7 +27,10 @@
 // Input (platform/input/input.h) reaches intuition synchronously: a left or right press
 // activates the window under the pointer (auxiliary windows excluded), keys go to the active
 // window, moves go to the active window when it reports the mouse; while a window holds the
-// event grab (DoMethod(win, WM_ObtainEvents)) every event of its screen goes to it. IntuiMessages
+// event grab (DoMethod(win, WM_ObtainEvents)) every event of its screen goes to it. Keys that have
+// a character arrive as VANILLAKEY when the window asks for it, all others as RAWKEY. The right
+// button arrives as MOUSEBUTTONS (MENUDOWN/MENUUP) unless the window has a MenuStrip and no
+// RMBTrap. Only the front screen receives input. IntuiMessages
 // are ExtIntuiMessages (eim_TabletData set for tablet events), mouse positions relative to the
 // window's top-left. Every message must be replied; CloseWindow frees unreplied ones.
 //

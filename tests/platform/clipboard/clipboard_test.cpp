@@ -113,6 +113,14 @@ TEST_F(clipboard, CommittedClipIsKeptInClipsDrawer) {
   EXPECT_EQ(onfile, ftxt("kept"));
 }
 
+TEST_F(clipboard, ClipFoundInClipsDrawerIsTheCurrentClip) {
+  // A clip left in CLIPS: by an earlier session is what the unit holds.
+  ASSERT_TRUE(writefile("CLIPS:2", "left over"));
+  std::vector<UBYTE> want = {'l', 'e', 'f', 't', ' ', 'o', 'v', 'e', 'r'};
+  EXPECT_EQ(platform::clipbytes(2), want);
+  EXPECT_EQ(ClipType(2), CLIPTYPE_DATA);
+}
+
 TEST_F(clipboard, ClipsAreKeptPerUnit) {
   MsgPort* p2 = CreateMsgPort();
   auto* io2 = reinterpret_cast<IOClipReq*>(CreateIORequest(p2, sizeof(IOClipReq)));

@@ -273,3 +273,36 @@ class nocommodities : public platformtest {
 TEST_F(nocommodities, LibraryCanBeAbsent) { EXPECT_EQ(OpenLibrary("commodities.library", 0), nullptr); }
 
 }  // namespace
+
+namespace {
+
+// The input stream offers every event to the brokers before intuition sees it.
+TEST_F(commodities, InputStreamReachesBrokers) {
+  CxObj* b = broker("stream");
+  ActivateCxObj(b, TRUE);
+  hotkey(b, "LSHIFT LALT PRTSCR", 303, true);
+  hotkey(b, "D", 2, false);
+  platform::presskey(RAWKEY_LSHIFT);
+  platform::presskey(RAWKEY_LALT);
+  platform::typekey(RAWKEY_PRTSCR);
+  platform::releasekey(RAWKEY_LALT);
+  platform::releasekey(RAWKEY_LSHIFT);
+  platform::typechar('D');
+  auto got = drain();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].second, 303);
+  EXPECT_EQ(got[1].second, 2);
+}
+
+// Our description keymap and the input stream's keymap must agree on every printable key.
+TEST(parseix, KeymapAgreesWithInputStream) {
+  for (int c = 0x21; c < 0x7F; c++) {
+    UWORD code;
+    bool shift;
+    ASSERT_TRUE(platform::rawkeyfor(char(c), code, shift)) << char(c);
+    char desc[2] = {char(c), 0};
+    EXPECT_TRUE(matches(desc, code, shift ? IEQUALIFIER_LSHIFT : 0)) << desc;
+  }
+}
+
+}  // namespace

@@ -132,6 +132,51 @@ TEST_F(intuitiontest, ScreenReadComposesWindowsWithOpacityAndShadow) {
   }
 }
 
+// Marker windows: filled in direct colour, one pixel past the edge, shown with their opacity.
+TEST_F(intuitiontest, MarkerWindowsShowTheirColourAsTheScreenComposites) {
+  struct marker {
+    bool comp;
+    ULONG opacity, colour, shown;
+  };
+  const marker markers[] = {
+      {true, 0x80000000, 0x8080AAFF, 0xFF202A9F},   // half-transparent light blue over 0xFF000080
+      {true, 0xFF000000, 0x8080AAFF, 0xFF4055BF},   // the colour's own alpha only
+      {false, 0xFF000000, 0x80FFFF00, 0xFFFFFF00},  // opaque where the screen does not composite
+  };
+  for (const marker& m : markers) {
+    Screen* s = screen(m.comp);
+    Window* w = OpenWindowTags(nullptr, WA_CustomScreen, s, WA_Left, 4, WA_Top, 4, WA_Width, 6, WA_Height, 6,
+                               WA_ToolWindow, TRUE, WA_StayTop, TRUE, WA_BufferAlpha, 255, WA_Opacity, m.opacity,
+                               WA_Activate, TRUE, TAG_DONE);
+    ASSERT_NE(w, nullptr);
+    SetRPAttrs(w->RPort, RPTAG_PenMode, FALSE, RPTAG_FgColor, m.colour, TAG_DONE);
+    RectFill(w->RPort, 0, 0, w->Width, w->Height);
+    EXPECT_EQ(ReadRGBPixel(w->RPort, 5, 5), m.colour);
+    ULONG got = ReadRGBPixel(&s->RastPort, 9, 9);
+    for (int sh : {0, 8, 16, 24})
+      EXPECT_NEAR(double(got >> sh & 255), double(m.shown >> sh & 255), 1) << std::hex << m.colour << " " << sh;
+    EXPECT_EQ(ReadRGBPixel(&s->RastPort, 10, 10), 0xFF000080u);  // the fill stops at the window
+    CloseWindow(w);
+    CloseScreen(s);
+  }
+}
+
+TEST_F(intuitiontest, OpeningFailsCleanlyAtItsFaultPoints) {
+  ULONG objects = platform::boopsiobjectcount();
+  platform::failnth("OpenScreen", 1);
+  EXPECT_EQ(OpenScreenTags(nullptr, SA_Width, 16, SA_Height, 16, TAG_DONE), nullptr);
+  Screen* s = screen(false);
+  for (const char* point : {"OpenWindow", "AllocBitMap", "CreateLayer"}) {
+    platform::failnth(point, 1);
+    EXPECT_EQ(OpenWindowTags(nullptr, WA_CustomScreen, s, WA_Width, 10, WA_Height, 10, TAG_DONE), nullptr) << point;
+    platform::clearfaults();
+  }
+  EXPECT_EQ(s->FirstWindow, nullptr);
+  EXPECT_EQ(s->LayerInfo.top_layer, nullptr);
+  CloseScreen(s);
+  EXPECT_EQ(platform::boopsiobjectcount() - platform::quarantinedobjects(), objects);
+}
+
 TEST_F(intuitiontest, PerPixelAlphaCountsOnlyOnCompositingScreens) {
   for (bool comp : {true, false}) {
     Screen* s = screen(comp);
