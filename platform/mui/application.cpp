@@ -9,6 +9,7 @@
 #include <new>
 
 #include "platform/exec/exec.h"
+#include "platform/intuition/intuition.h"
 #include "platform/mui/children.h"
 #include "platform/mui/muidriver.h"
 #include "platform/mui/window.h"
@@ -74,19 +75,39 @@ void copystr(std::string& to, const TagItem* tags, ULONG tag) {
 }
 
 // Schedules one wake-up of the loop at the earliest timer.
-void schedulewake(appdata* d) {
+void schedulewake(Object* obj, appdata* d) {
   if (d->wakeevent) platform::cancelevent(d->wakeevent);
   d->wakeevent = 0;
-  if (d->timers.empty() || !d->task || d->sigbit < 0) return;
+  if (!d->task || d->sigbit < 0) return;
   uint64_t due = UINT64_MAX;
   for (const timerstate& t : d->timers) due = std::min(due, t.due);
+  for (Object* win : platform::mui::children(obj)) due = std::min(due, windowtimerdue(win));
+  if (due == UINT64_MAX) return;
   Task* task = d->task;
   const ULONG sig = sigmask(d);
   d->wakeevent = platform::scheduleat(due, [task, sig] { Signal(task, sig); });
 }
 
+// Hands the IDCMP messages of the open windows to their objects.
+void windowmessages(Object* obj) {
+  for (Object* win : platform::mui::children(obj)) {
+    MsgPort* port = windowport(win);
+    while (port) {
+      auto* m = reinterpret_cast<IntuiMessage*>(GetMsg(port));
+      if (!m) break;
+      IntuiMessage copy = *m;
+      ReplyMsg(&m->ExecMessage);
+      windowinput(win, &copy);
+      if (!data(obj)) return;
+      port = windowport(win);
+    }
+  }
+}
+
 IPTR newinput(Object* obj, appdata* d, ULONG* sigs) {
   const ULONG got = sigs ? *sigs : 0;
+  windowmessages(obj);
+  if (!(d = data(obj))) return 0;
   // Signal handlers, over a snapshot (a handler may remove handlers).
   if (got) {
     const std::vector<MUI_InputHandlerNode*> snap = d->signalhandlers;
@@ -113,6 +134,11 @@ IPTR newinput(Object* obj, appdata* d, ULONG* sigs) {
       DoMethod(n->ihn_Object, n->ihn_Method);
     }
   }
+  // Held buttons repeat (MUIA_Timer).
+  for (Object* win : platform::mui::children(obj)) {
+    windowtimers(win);
+    if (!data(obj)) return 0;
+  }
   // Pushed methods, as queued when the round began.
   if (!(d = data(obj))) return 0;
   std::deque<std::vector<IPTR>> run;
@@ -129,13 +155,15 @@ IPTR newinput(Object* obj, appdata* d, ULONG* sigs) {
   SetSignal(0, sigmask(d));
   ULONG mask = sigmask(d);
   for (MUI_InputHandlerNode* n : d->signalhandlers) mask |= n->ihn_Signals;
+  for (Object* win : platform::mui::children(obj))
+    if (MsgPort* port = windowport(win)) mask |= 1u << port->mp_SigBit;
   if (sigs) *sigs = mask;
   // A millis-0 timer runs every round: keep the loop turning.
   bool zero = false;
   for (timerstate& ts : d->timers)
     if (!ts.node->ihn_Millis) ts.due = platform::now() + ZEROTIMER_US, zero = true;
   (void)zero;
-  schedulewake(d);
+  schedulewake(obj, d);
   {
     std::lock_guard<std::mutex> g(d->queue->lock);
     if (!d->queue->pushed.empty()) Signal(d->task, sigmask(d));
@@ -232,7 +260,7 @@ IPTR appdispatch(IClass* cl, Object* obj, Msg msg) {
       if (n->ihn_Flags & MUIIHNF_TIMER) {
         const uint64_t step = n->ihn_Millis ? uint64_t(n->ihn_Millis) * 1000 : 0;
         d->timers.push_back(timerstate{n, platform::now() + step});
-        schedulewake(d);
+        schedulewake(obj, d);
       } else {
         d->signalhandlers.push_back(n);
       }
@@ -242,7 +270,7 @@ IPTR appdispatch(IClass* cl, Object* obj, Msg msg) {
       auto* n = reinterpret_cast<MUI_InputHandlerNode*>(w[1]);
       std::erase(d->signalhandlers, n);
       std::erase_if(d->timers, [n](const timerstate& t) { return t.node == n; });
-      schedulewake(d);
+      schedulewake(obj, d);
       return TRUE;
     }
     case MUIM_Application_OpenConfigWindow:

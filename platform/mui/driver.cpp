@@ -31,6 +31,13 @@ BOOL click(Object* obj) {
   return press(win, x, y) && release(win, x, y);
 }
 
+BOOL drag(Object* src, Object* dst, LONG x, LONG y) {
+  if (!src || !dst || !get(src, MUIA_Draggable) || !get(dst, MUIA_Dropable)) return FALSE;
+  if (DoMethod(dst, MUIM_DragQuery, src) != MUIV_DragQuery_Accept) return FALSE;
+  DoMethod(dst, MUIM_DragDrop, src, x, y);
+  return TRUE;
+}
+
 ULONG pixel(Object* win, LONG x, LONG y) {
   RastPort* rp = windowrastport(win);
   return rp ? ReadRGBPixel(rp, x, y) : 0;

@@ -70,6 +70,10 @@ BOOL rightrelease(Object* win, LONG x, LONG y);
 BOOL click(Object* obj);
 // A raw event into the window's handler chain.
 BOOL sendevent(Object* win, ULONG cls, UWORD code, LONG x, LONG y, UWORD qualifier = 0);
+// Drags src onto dst and drops it at (x, y) (window coordinates): needs src Draggable and dst
+// Dropable; sends MUIM_DragQuery {src} to dst and, when it accepts, MUIM_DragDrop {src, x, y}.
+// TRUE when the drop happened.
+BOOL drag(Object* src, Object* dst, LONG x, LONG y);
 // The ARGB colour at a window point (0 outside or when not open).
 ULONG pixel(Object* win, LONG x, LONG y);
 // The box of an area as {left, top, width, height}.

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/intuition/intuition.h"
 #include "platform/layers/layers.h"
 #include "platform/mui/children.h"
 #include "platform/mui/menu.h"
+#include "platform/timer/clock.h"
 
 namespace platform::mui {
 namespace {
@@ -32,6 +34,10 @@ struct windowdata {
   Object* held = nullptr;
   int changes = 0;
   bool rootsetup = false;
+  uint64_t timerdue = UINT64_MAX;  // the next MUIA_Timer tick of the held object
+  Window* window = nullptr;  // the intuition window, when one could be opened
+  Screen* screen = nullptr;  // locked while the window is open
+  LONG offx = 0, offy = 0;   // the root's place in the rastport (the window's borders)
 };
 
 IPTR windowdispatch(IClass* cl, Object* obj, Msg msg);
@@ -53,6 +59,12 @@ Object* rootof(windowdata* d) {
 }
 
 void freebuffer(windowdata* d) {
+  if (d->window) CloseWindow(d->window);
+  if (d->screen) UnlockPubScreen(nullptr, d->screen);
+  d->window = nullptr;
+  d->screen = nullptr;
+  d->mri.mri_Window = nullptr;
+  d->mri.mri_Screen = nullptr;
   if (d->layer) DeleteLayer(0, d->layer);
   if (d->li) DisposeLayerInfo(d->li);
   if (d->buffer) FreeBitMap(d->buffer);
@@ -82,8 +94,8 @@ bool bringup(Object* obj, windowdata* d, bool resize) {
 void showroot(windowdata* d) {
   Object* root = rootof(d);
   if (!root || !d->mri.mri_RastPort) return;
-  layoutobject(root, 0, 0, d->width, d->height);
-  fillrect(d->mri.mri_RastPort, 0, 0, d->width, d->height, mui_backgroundcolour(MUII_WindowBack));
+  layoutobject(root, d->offx, d->offy, d->width, d->height);
+  fillrect(d->mri.mri_RastPort, d->offx, d->offy, d->width, d->height, mui_backgroundcolour(MUII_WindowBack));
   DoMethod(root, MUIM_Show);
   MUI_Redraw(root, MADF_DRAWOBJECT);
 }
@@ -105,6 +117,34 @@ bool openwindow(Object* obj, windowdata* d) {
     d->rootsetup = false;
     return false;
   }
+  // An intuition window on the default public screen; without a screen, a buffer of our own.
+  d->screen = LockPubScreen(nullptr);
+  if (d->screen) {
+    const ULONG idcmp = IDCMP_MOUSEBUTTONS | IDCMP_MOUSEMOVE | IDCMP_RAWKEY | IDCMP_VANILLAKEY | IDCMP_CLOSEWINDOW |
+                        IDCMP_ACTIVEWINDOW | IDCMP_INACTIVEWINDOW | IDCMP_NEWSIZE;
+    d->window = OpenWindowTags(nullptr, WA_PubScreen, d->screen, WA_Left, d->left, WA_Top, d->top, WA_InnerWidth,
+                               d->width, WA_InnerHeight, d->height, WA_Title, d->hastitle ? d->title.c_str() : nullptr,
+                               WA_Borderless, d->borderless, WA_CloseGadget, d->closegadget && !d->borderless,
+                               WA_DepthGadget, d->depthgadget && !d->borderless, WA_DragBar,
+                               d->dragbar && !d->borderless, WA_SizeGadget, d->sizegadget && !d->borderless,
+                               WA_Activate, d->activate, WA_ReportMouse, TRUE, WA_RMBTrap, TRUE, WA_IDCMP, idcmp,
+                               TAG_DONE);
+    if (!d->window) {
+      UnlockPubScreen(nullptr, d->screen);
+      d->screen = nullptr;
+      takedown(d);
+      return false;
+    }
+    d->offx = d->window->BorderLeft;
+    d->offy = d->window->BorderTop;
+    d->mri.mri_Window = d->window;
+    d->mri.mri_Screen = d->screen;
+    d->mri.mri_RastPort = d->window->RPort;
+    d->mri.mri_ScreenBitMap = d->window->Buffer;
+    showroot(d);
+    return true;
+  }
+  d->offx = d->offy = 0;
   d->buffer = AllocBitMap(ULONG(d->width), ULONG(d->height), 32, BMF_CLEAR, nullptr);
   d->li = d->buffer ? NewLayerInfo() : nullptr;
   d->layer = d->li ? CreateUpfrontLayer(d->li, d->buffer, 0, 0, d->width - 1, d->height - 1, LAYERSUPER,
@@ -316,7 +356,10 @@ BOOL windowinput(Object* win, IntuiMessage* imsg) {
         if (d->activeobject != IPTR(str)) SetAttrs(win, MUIA_Window_ActiveObject, str, TAG_DONE);
     if (!(d = data(win))) return TRUE;
     if (target && areainput(target, imsg)) {
-      if ((d = data(win))) d->held = target;
+      if ((d = data(win))) {
+        d->held = target;
+        d->timerdue = platform::now() + MUI_TIMER_DELAY;
+      }
     }
   } else if (d->held && (imsg->Class == IDCMP_MOUSEMOVE ||
                          (imsg->Class == IDCMP_MOUSEBUTTONS && imsg->Code == SELECTUP))) {
@@ -327,10 +370,17 @@ BOOL windowinput(Object* win, IntuiMessage* imsg) {
     contextmenu(win, imsg->MouseX, imsg->MouseY);
   } else if (imsg->Class == IDCMP_VANILLAKEY && d->activeobject) {
     stringkey(reinterpret_cast<Object*>(d->activeobject), imsg->Code);
+  } else if (imsg->Class == IDCMP_ACTIVEWINDOW || imsg->Class == IDCMP_INACTIVEWINDOW) {
+    SetAttrs(win, MUIA_Window_Activate, imsg->Class == IDCMP_ACTIVEWINDOW, TAG_DONE);
   } else if (imsg->Class == IDCMP_CLOSEWINDOW) {
     closerequest(win);
   }
   return TRUE;
+}
+
+MsgPort* windowport(Object* win) {
+  windowdata* d = data(win);
+  return d && d->open && d->window ? d->window->UserPort : nullptr;
 }
 
 RastPort* windowrastport(Object* win) {
@@ -358,6 +408,23 @@ void windowforget(Object* win, Object* obj, bool gone) {
   if (d->held == obj) d->held = nullptr;
   if (gone && d->activeobject == IPTR(obj)) d->activeobject = 0;
   if (gone && d->defaultobject == IPTR(obj)) d->defaultobject = 0;
+}
+
+uint64_t windowtimerdue(Object* win) {
+  windowdata* d = data(win);
+  if (!d || !d->held) return UINT64_MAX;
+  IPTR mode = 0;
+  GetAttr(MUIA_InputMode, d->held, &mode);
+  return mode == IPTR(MUIV_InputMode_RelVerify) ? d->timerdue : UINT64_MAX;
+}
+
+void windowtimers(Object* win) {
+  const uint64_t due = windowtimerdue(win);
+  const uint64_t t = platform::now();
+  if (due == UINT64_MAX || due > t) return;
+  windowdata* d = data(win);
+  d->timerdue = t + MUI_TIMER_REPEAT;
+  areatimertick(d->held);
 }
 
 std::vector<MUI_EventHandlerNode*> eventhandlers(Object* win) {

@@ -18,6 +18,7 @@
 // area.h (the left button) and the context menus (the right button).
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/mui/area.h"
@@ -68,6 +69,8 @@ namespace platform::mui {
 
 // Sends one input event into the window (see above). FALSE when win is no open window.
 BOOL windowinput(Object* win, IntuiMessage* imsg);
+// The IDCMP port of the window's intuition window while open, else NULL; the application reads it.
+MsgPort* windowport(Object* win);
 // The window's buffer rastport while open, else NULL.
 RastPort* windowrastport(Object* win);
 // Sends a close request (MUIA_Window_CloseRequest TRUE, as the close gadget does).
@@ -78,6 +81,14 @@ void windowchange(Object* win, bool begin);
 // Forgets obj as the window's held (pressed) object, and when gone also as its active and default
 // object; areas call it when they hide, clean up or are disposed.
 void windowforget(Object* win, Object* obj, bool gone = false);
+// The MUIA_Timer of a held relverify object: first after MUI_TIMER_DELAY, then every
+// MUI_TIMER_REPEAT microseconds of the virtual clock, one tick per input round at most.
+// windowtimerdue gives the time of the next tick (UINT64_MAX when nothing is held);
+// windowtimers ticks when it is due. The application calls both in its input rounds.
+constexpr uint64_t MUI_TIMER_DELAY = 300000;
+constexpr uint64_t MUI_TIMER_REPEAT = 50000;
+uint64_t windowtimerdue(Object* win);
+void windowtimers(Object* win);
 // The event handler nodes of a window, in dispatch order.
 std::vector<MUI_EventHandlerNode*> eventhandlers(Object* win);
 // Keys for String objects (string.cpp): a typed key (13 Return, 8 backspace); whether obj is one.

@@ -8,6 +8,7 @@
 #include "platform/mui/muiclass.h"
 #include "platform/mui/muidriver.h"
 #include "platform/mui/window.h"
+#include "tests/platform/mui/muitest.h"
 #include "tests/support/platformtest.h"
 
 using namespace platform::mui;
@@ -46,7 +47,7 @@ IPTR counterdispatch(IClass* cl, Object* obj, Msg msg) {
 TEST_F(Application, NewInputReturnsPushedAndNotifiedIDsInOrder) {
   Object* b = MUI_NewObject(MUIC_Rectangle, MUIA_InputMode, MUIV_InputMode_RelVerify, MUIA_FixWidth, 20,
                             MUIA_FixHeight, 20, TAG_DONE);
-  Object* win = MUI_NewObject(MUIC_Window, MUIA_Window_ID, 0x54414C32, MUIA_Window_RootObject, b, TAG_DONE);
+  Object* win = MUI_NewObject(MUIC_Window, MUIA_Window_Borderless, TRUE, MUIA_Window_ID, 0x54414C32, MUIA_Window_RootObject, b, TAG_DONE);
   Object* app = MUI_NewObject(MUIC_Application, MUIA_Application_Title, "Kestrel Countdown", MUIA_Application_Window,
                               win, TAG_DONE);
   ASSERT_TRUE(app);
@@ -71,7 +72,7 @@ TEST_F(Application, NewInputReturnsPushedAndNotifiedIDsInOrder) {
   EXPECT_EQ(inputround(app), MUIV_Application_ReturnID_Quit);
   EXPECT_EQ(inputround(app), 0);
   MUI_DisposeObject(app);
-  EXPECT_EQ(platform::boopsiobjectcount(), 0u);
+  EXPECT_EQ(muiobjects(), 0u);
 }
 
 TEST_F(Application, TimerAndSignalHandlersRunOnTheVirtualClock) {
@@ -142,9 +143,60 @@ TEST_F(Application, ApplicationsInOtherTasksRunTheirOwnLoops) {
   MUI_DisposeObject(mine);
 }
 
+TEST_F(Application, AHeldButtonRepeatsOnTheVirtualClock) {
+  Object* plus = MUI_NewObject(MUIC_Rectangle, MUIA_InputMode, MUIV_InputMode_RelVerify, MUIA_FixWidth, 10,
+                               MUIA_FixHeight, 10, TAG_DONE);
+  Object* win = MUI_NewObject(MUIC_Window, MUIA_Window_Borderless, TRUE, MUIA_Window_RootObject, plus, TAG_DONE);
+  Object* app = MUI_NewObject(MUIC_Application, MUIA_Application_Window, win, TAG_DONE);
+  set(win, MUIA_Window_Open, TRUE);
+  DoMethod(plus, MUIM_Notify, MUIA_Timer, 3, MUIV_Notify_Application, 2, MUIM_Application_ReturnID, 9);
+  const uint64_t start = platform::now();
+  press(win, 5, 5);
+  EXPECT_EQ(rununtilid(app), 9);
+  EXPECT_EQ(platform::now() - start, MUI_TIMER_DELAY + 2 * MUI_TIMER_REPEAT);
+  // Moving out pauses the ticks; releasing ends them.
+  moveto(win, 50, 50);
+  platform::advance(1000000);
+  inputround(app);
+  EXPECT_EQ(get(plus, MUIA_Timer), 3u);
+  release(win, 50, 50);
+  moveto(win, 5, 5);
+  platform::advance(1000000);
+  inputround(app);
+  EXPECT_EQ(get(plus, MUIA_Timer), 3u);
+  MUI_DisposeObject(app);
+}
+
+// A drop target that accepts only sources with user data 7 and records the drop.
+IPTR dropdispatch(IClass* cl, Object* obj, Msg msg) {
+  IPTR* w = reinterpret_cast<IPTR*>(msg);
+  if (msg->MethodID == MUIM_DragQuery) return get(reinterpret_cast<Object*>(w[1]), MUIA_UserData) == 7;
+  if (msg->MethodID == MUIM_DragDrop) {
+    SetAttrs(obj, MUIA_UserData, IPTR(w[2] * 1000 + w[3]), TAG_DONE);
+    return 0;
+  }
+  return DoSuperMethodA(cl, obj, msg);
+}
+
+TEST_F(Application, DragAndDropAsksTheTarget) {
+  MUI_CustomClass* mcc = MUI_CreateCustomClass(nullptr, MUIC_Rectangle, nullptr, 0, dropdispatch);
+  Object* target = NewObject(mcc->mcc_Class, nullptr, MUIA_Dropable, TRUE, TAG_DONE);
+  Object* good = MUI_NewObject(MUIC_Rectangle, MUIA_Draggable, TRUE, MUIA_UserData, 7, TAG_DONE);
+  Object* refused = MUI_NewObject(MUIC_Rectangle, MUIA_Draggable, TRUE, MUIA_UserData, 8, TAG_DONE);
+  Object* fixed = MUI_NewObject(MUIC_Rectangle, MUIA_UserData, 7, TAG_DONE);
+  EXPECT_FALSE(drag(fixed, target, 1, 1)) << "not draggable";
+  EXPECT_FALSE(drag(refused, target, 1, 1)) << "refused by the query";
+  EXPECT_EQ(get(target, MUIA_UserData), 0u);
+  EXPECT_TRUE(drag(good, target, 3, 4));
+  EXPECT_EQ(get(target, MUIA_UserData), 3004u);
+  EXPECT_FALSE(drag(target, good, 0, 0)) << "neither draggable nor droppable";
+  for (Object* o : {target, good, refused, fixed}) MUI_DisposeObject(o);
+  EXPECT_TRUE(MUI_DeleteCustomClass(mcc));
+}
+
 TEST_F(Application, ConfigItemsByValueAndByPointer) {
   Object* button = MUI_NewObject(MUIC_Rectangle, TAG_DONE);
-  Object* win = MUI_NewObject(MUIC_Window, MUIA_Window_RootObject, button, TAG_DONE);
+  Object* win = MUI_NewObject(MUIC_Window, MUIA_Window_Borderless, TRUE, MUIA_Window_RootObject, button, TAG_DONE);
   Object* app = MUI_NewObject(MUIC_Application, MUIA_Application_Window, win, TAG_DONE);
   setconfignumber(app, 0x100, 42);
   setconfigtext(app, 0x101, "Bitstream Vera Sans/20");

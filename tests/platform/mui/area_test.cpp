@@ -7,6 +7,7 @@
 #include "platform/mui/muiclass.h"
 #include "platform/mui/muidriver.h"
 #include "platform/mui/window.h"
+#include "tests/platform/mui/muitest.h"
 #include "tests/support/platformtest.h"
 
 using namespace platform::mui;
@@ -17,7 +18,7 @@ class Area : public platformtest {};
 
 // A window of w x h holding root, opened.
 Object* openwindow(Object* root, LONG w, LONG h) {
-  Object* win = MUI_NewObject(MUIC_Window, MUIA_Window_RootObject, root, MUIA_Window_Width, w,
+  Object* win = MUI_NewObject(MUIC_Window, MUIA_Window_Borderless, TRUE, MUIA_Window_RootObject, root, MUIA_Window_Width, w,
                               MUIA_Window_Height, h, TAG_DONE);
   if (win) set(win, MUIA_Window_Open, TRUE);
   return win;
@@ -286,7 +287,7 @@ TEST_F(Area, DrawingFramesBackgroundsAndRedrawOnlyWhenShown) {
   set(win, MUIA_Window_Open, FALSE);
   EXPECT_EQ(_rp(r), nullptr);
   MUI_DisposeObject(win);
-  EXPECT_EQ(platform::boopsiobjectcount(), 0u);
+  EXPECT_EQ(muiobjects(), 0u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/mui/muidriver.h"
 #include "platform/mui/text.h"
 #include "platform/mui/window.h"
+#include "tests/platform/mui/muitest.h"
 #include "tests/support/platformtest.h"
 
 using namespace platform::mui;
@@ -83,7 +84,7 @@ TEST_F(Controls, NumericScaleFormulasAreRoundedLinear) {
 TEST_F(Controls, SliderFollowsThePointer) {
   Object* s = MUI_NewObject(MUIC_Slider, MUIA_Numeric_Min, 0, MUIA_Numeric_Max, 100, MUIA_Frame, MUIV_Frame_None,
                             TAG_DONE);
-  Object* win = MUI_NewObject(MUIC_Window, MUIA_Window_RootObject, s, MUIA_Window_Width, 101, TAG_DONE);
+  Object* win = MUI_NewObject(MUIC_Window, MUIA_Window_Borderless, TRUE, MUIA_Window_RootObject, s, MUIA_Window_Width, 101, TAG_DONE);
   set(win, MUIA_Window_Open, TRUE);
   ASSERT_EQ(_mwidth(s), 101);
   press(win, 50, 2);
@@ -100,7 +101,7 @@ TEST_F(Controls, StringTypingFiltersCutsAndAcknowledges) {
   Object* s = MUI_NewObject(MUIC_String, MUIA_String_MaxLen, 5, MUIA_String_Accept, "-0123456879", TAG_DONE);
   Object* other = MUI_NewObject(MUIC_String, TAG_DONE);
   Object* g = MUI_NewObject(MUIC_Group, MUIA_Group_Child, s, MUIA_Group_Child, other, TAG_DONE);
-  Object* win = MUI_NewObject(MUIC_Window, MUIA_Window_RootObject, g, TAG_DONE);
+  Object* win = MUI_NewObject(MUIC_Window, MUIA_Window_Borderless, TRUE, MUIA_Window_RootObject, g, TAG_DONE);
   set(win, MUIA_Window_Open, TRUE);
   watch(s, MUIA_String_Contents);
   watch(s, MUIA_String_Acknowledge);
@@ -125,7 +126,7 @@ TEST_F(Controls, StringTypingFiltersCutsAndAcknowledges) {
   sendevent(win, IDCMP_VANILLAKEY, 8, 0, 0);
   EXPECT_STREQ(reinterpret_cast<const char*>(get(other, MUIA_String_Contents)), "h");
   MUI_DisposeObject(win);
-  EXPECT_EQ(platform::boopsiobjectcount(), 0u);
+  EXPECT_EQ(muiobjects(), 0u);
 }
 
 TEST_F(Controls, CycleGaugeImageAndMadeObjects) {
@@ -141,7 +142,7 @@ TEST_F(Controls, CycleGaugeImageAndMadeObjects) {
   EXPECT_EQ(shownraw(label), "\033cSize");
   Object* g = MUI_NewObject(MUIC_Group, MUIA_Group_Child, c, MUIA_Group_Child, gauge, MUIA_Group_Child, check,
                             MUIA_Group_Child, label, MUIA_Group_Child, space, TAG_DONE);
-  Object* win = MUI_NewObject(MUIC_Window, MUIA_Window_RootObject, g, TAG_DONE);
+  Object* win = MUI_NewObject(MUIC_Window, MUIA_Window_Borderless, TRUE, MUIA_Window_RootObject, g, TAG_DONE);
   set(win, MUIA_Window_Open, TRUE);
   watch(c, MUIA_Cycle_Active);
   notifytrace trace;
@@ -158,7 +159,7 @@ TEST_F(Controls, CycleGaugeImageAndMadeObjects) {
   click(check);
   EXPECT_EQ(get(check, MUIA_Selected), 0u);
   MUI_DisposeObject(win);
-  EXPECT_EQ(platform::boopsiobjectcount(), 0u);
+  EXPECT_EQ(muiobjects(), 0u);
 }
 
 }  // namespace

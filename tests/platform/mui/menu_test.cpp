@@ -8,6 +8,7 @@
 #include "platform/mui/muiclass.h"
 #include "platform/mui/muidriver.h"
 #include "platform/mui/window.h"
+#include "tests/platform/mui/muitest.h"
 #include "tests/support/platformtest.h"
 
 using namespace platform::mui;
@@ -67,7 +68,7 @@ TEST_F(Menus, CheckmarksExclusionAndTriggers) {
   EXPECT_EQ(tree[6].shortcut, "Q");
   EXPECT_FALSE(tree[6].enabled);
   MUI_DisposeObject(strip);
-  EXPECT_EQ(platform::boopsiobjectcount(), 0u) << "the strip disposes every item";
+  EXPECT_EQ(muiobjects(), 0u) << "the strip disposes every item";
 }
 
 TEST_F(Menus, PopupTakesTheScriptedChoice) {
@@ -108,11 +109,11 @@ IPTR ctxdispatch(IClass* cl, Object* obj, Msg msg) {
 TEST_F(Menus, ContextMenusUseAFreshStripPerOpening) {
   MUI_CustomClass* mcc = MUI_CreateCustomClass(nullptr, MUIC_Rectangle, nullptr, 0, ctxdispatch);
   Object* o = NewObject(mcc->mcc_Class, nullptr, MUIA_ContextMenu, TRUE, TAG_DONE);
-  Object* win = MUI_NewObject(MUIC_Window, MUIA_Window_RootObject, o, MUIA_Window_Width, 20, MUIA_Window_Height, 20,
+  Object* win = MUI_NewObject(MUIC_Window, MUIA_Window_Borderless, TRUE, MUIA_Window_RootObject, o, MUIA_Window_Width, 20, MUIA_Window_Height, 20,
                               TAG_DONE);
   set(win, MUIA_Window_Open, TRUE);
   chosen.clear();
-  const ULONG before = platform::boopsiobjectcount();
+  const ULONG before = muiobjects();
   scriptmenu(2);
   rightpress(win, 5, 5);
   scriptmenu(1);
@@ -122,7 +123,7 @@ TEST_F(Menus, ContextMenusUseAFreshStripPerOpening) {
   ASSERT_EQ(p.size(), 2u);
   EXPECT_EQ(p[1].shown.size(), 3u) << "menus do not pile up";
   EXPECT_EQ(p[1].shown[0].title, "32 x 32");
-  EXPECT_EQ(platform::boopsiobjectcount(), before) << "the temporary strip is gone";
+  EXPECT_EQ(muiobjects(), before) << "the temporary strip is gone";
   MUI_DisposeObject(win);
   EXPECT_TRUE(MUI_DeleteCustomClass(mcc));
 }

@@ -7,6 +7,7 @@
 #include "platform/mui/muidriver.h"
 #include "platform/mui/text.h"
 #include "platform/mui/window.h"
+#include "tests/platform/mui/muitest.h"
 #include "tests/support/platformtest.h"
 
 using namespace platform::mui;
@@ -69,7 +70,7 @@ TEST_F(Text, ContentsNotifyEverySetAndDrawAligned) {
   ASSERT_TRUE(t);
   EXPECT_EQ(shownraw(t), "\033cGrab");
   EXPECT_EQ(shownplain(t), "Grab");
-  Object* win = MUI_NewObject(MUIC_Window, MUIA_Window_RootObject, t, MUIA_Window_Width, 200, MUIA_Window_Height,
+  Object* win = MUI_NewObject(MUIC_Window, MUIA_Window_Borderless, TRUE, MUIA_Window_RootObject, t, MUIA_Window_Width, 200, MUIA_Window_Height,
                               40, TAG_DONE);
   set(win, MUIA_Window_Open, TRUE);
   ASSERT_EQ(get(win, MUIA_Window_Open), 1u);
@@ -100,7 +101,7 @@ TEST_F(Text, ContentsNotifyEverySetAndDrawAligned) {
   EXPECT_EQ(_maxwidth(fixed), _minwidth(fixed));
   MUI_DisposeObject(t);
   MUI_DisposeObject(win);
-  EXPECT_EQ(platform::boopsiobjectcount(), 0u);
+  EXPECT_EQ(muiobjects(), 0u);
 }
 
 }  // namespace

@@ -1,0 +1,559 @@
+// Register, Virtgroup, Scrollgroup, Balance, Radio, Prop, Numericbutton, NumericString.mcc,
+// Popstring and Popobject (see classes.h).
+#include "platform/mui/classes.h"
+
+#include <algorithm>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "platform/mui/muiclass.h"
+#include "platform/mui/muidriver.h"
+#include "platform/mui/text.h"
+#include "platform/mui/window.h"
+
+namespace platform::mui {
+namespace {
+
+LONG fontheight(Object* obj) { return _font(obj) ? _font(obj)->tf_YSize : 8; }
+
+// Calls the superclass's OM_NEW with tags put in front of the caller's.
+Object* newwith(IClass* cl, Object* obj, Msg msg, std::vector<TagItem> front) {
+  front.push_back(TagItem{TAG_MORE, IPTR(reinterpret_cast<opSet*>(msg)->ops_AttrList)});
+  opSet m = *reinterpret_cast<opSet*>(msg);
+  m.ops_AttrList = front.data();
+  return reinterpret_cast<Object*>(DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(&m)));
+}
+
+std::vector<std::string> strings(IPTR v) {
+  std::vector<std::string> out;
+  for (auto** p = reinterpret_cast<const char**>(v); p && *p; ++p) out.emplace_back(*p);
+  return out;
+}
+
+// ---- Register.mui ------------------------------------------------------------------------------
+
+struct registerdata {
+  std::vector<std::string> titles;
+  MUI_EventHandlerNode node{};
+};
+
+IPTR registerdispatch(IClass* cl, Object* obj, Msg msg) {
+  switch (msg->MethodID) {
+    case OM_NEW: {
+      const LONG fh = platform::defaultfont() ? platform::defaultfont()->tf_YSize : 8;
+      Object* o = newwith(cl, obj, msg, {{MUIA_Group_PageMode, TRUE}, {MUIA_InnerTop, IPTR(fh + 6)},
+                                         {MUIA_Frame, IPTR(MUIV_Frame_Group)}, {MUIA_Background, IPTR(MUII_RegisterBack)}});
+      if (!o) return 0;
+      auto* d = new (INST_DATA(cl, o)) registerdata{};
+      d->titles = strings(GetTagData(MUIA_Register_Titles, 0, reinterpret_cast<opSet*>(msg)->ops_AttrList));
+      d->node.ehn_Object = o;
+      d->node.ehn_Class = cl;
+      d->node.ehn_Events = IDCMP_MOUSEBUTTONS;
+      return IPTR(o);
+    }
+    case OM_DISPOSE:
+      INST_DATA<registerdata>(cl, obj)->~registerdata();
+      break;
+    case MUIM_Setup:
+      if (!DoSuperMethodA(cl, obj, msg)) return FALSE;
+      DoMethod(_win(obj), MUIM_Window_AddEventHandler, &INST_DATA<registerdata>(cl, obj)->node);
+      return TRUE;
+    case MUIM_Cleanup:
+      DoMethod(_win(obj), MUIM_Window_RemEventHandler, &INST_DATA<registerdata>(cl, obj)->node);
+      break;
+    case MUIM_HandleEvent: {
+      auto* d = INST_DATA<registerdata>(cl, obj);
+      auto* im = reinterpret_cast<MUIP_HandleEvent*>(msg)->imsg;
+      if (!im || im->Class != IDCMP_MOUSEBUTTONS || im->Code != SELECTDOWN || d->titles.empty()) return 0;
+      const LONG tabh = _mtop(obj) - _top(obj);
+      if (im->MouseX < _left(obj) || im->MouseX > _right(obj) || im->MouseY < _top(obj) || im->MouseY >= _top(obj) + tabh)
+        return 0;
+      const LONG tw = std::max<LONG>(1, _width(obj) / LONG(d->titles.size()));
+      SetAttrs(obj, MUIA_Group_ActivePage, IPTR(std::min<LONG>((im->MouseX - _left(obj)) / tw, LONG(d->titles.size()) - 1)),
+               TAG_DONE);
+      return MUI_EventHandlerRC_Eat;
+    }
+    case MUIM_Draw: {
+      DoSuperMethodA(cl, obj, msg);
+      auto* d = INST_DATA<registerdata>(cl, obj);
+      RastPort* rp = _rp(obj);
+      if (!rp || !(reinterpret_cast<MUIP_Draw*>(msg)->flags & MADF_DRAWOBJECT) || d->titles.empty()) return 0;
+      const LONG tw = _width(obj) / LONG(d->titles.size()), tabh = _mtop(obj) - _top(obj) - 2;
+      const LONG active = LONG(get(obj, MUIA_Group_ActivePage));
+      for (size_t i = 0; i < d->titles.size(); ++i) {
+        const LONG x = _left(obj) + LONG(i) * tw;
+        drawbevel(rp, x, _top(obj), tw, tabh, LONG(i) != active);
+        const std::string s = plaintext(d->titles[i].c_str());
+        drawtext(rp, _font(obj), x + 3, _top(obj) + 2, s.c_str(), s.size(), LOOK_TEXT, LONG(i) == active);
+      }
+      return 0;
+    }
+  }
+  return DoSuperMethodA(cl, obj, msg);
+}
+const builtinclass registerregistration{{MUIC_Register, MUIC_Group, sizeof(registerdata), registerdispatch}};
+
+// ---- Virtgroup.mui and Scrollgroup.mui ---------------------------------------------------------
+
+struct virtdata {
+  LONG left = 0, top = 0, vwidth = 0, vheight = 0;
+};
+
+IPTR virtdispatch(IClass* cl, Object* obj, Msg msg) {
+  switch (msg->MethodID) {
+    case OM_NEW: {
+      Object* o = reinterpret_cast<Object*>(DoSuperMethodA(cl, obj, msg));
+      if (o) new (INST_DATA(cl, o)) virtdata{};
+      return IPTR(o);
+    }
+    case OM_SET: {
+      auto* d = INST_DATA<virtdata>(cl, obj);
+      bool moved = false;
+      const TagItem* s = reinterpret_cast<opSet*>(msg)->ops_AttrList;
+      while (const TagItem* t = NextTagItem(&s)) {
+        if (t->ti_Tag == MUIA_Virtgroup_Left) d->left = LONG(t->ti_Data), moved = true;
+        if (t->ti_Tag == MUIA_Virtgroup_Top) d->top = LONG(t->ti_Data), moved = true;
+      }
+      IPTR r = DoSuperMethodA(cl, obj, msg);
+      if (moved && (_flags(obj) & MADF_SHOWN)) {
+        layoutobject(obj, _left(obj), _top(obj), _width(obj), _height(obj));
+        MUI_Redraw(obj, MADF_DRAWOBJECT);
+      }
+      return r;
+    }
+    case OM_GET: {
+      auto* d = INST_DATA<virtdata>(cl, obj);
+      auto* g = reinterpret_cast<opGet*>(msg);
+      switch (g->opg_AttrID) {
+        case MUIA_Virtgroup_Left: return *g->opg_Storage = IPTR(d->left), TRUE;
+        case MUIA_Virtgroup_Top: return *g->opg_Storage = IPTR(d->top), TRUE;
+        case MUIA_Virtgroup_Width: return *g->opg_Storage = IPTR(d->vwidth), TRUE;
+        case MUIA_Virtgroup_Height: return *g->opg_Storage = IPTR(d->vheight), TRUE;
+      }
+      break;
+    }
+    case MUIM_AskMinMax: {
+      auto* d = INST_DATA<virtdata>(cl, obj);
+      MUI_MinMax* mm = reinterpret_cast<MUIP_AskMinMax*>(msg)->MinMaxInfo;
+      MUI_MinMax inner{};
+      DoSuperMethod(cl, obj, MUIM_AskMinMax, &inner);  // the group's own sizes (children asked)
+      d->vwidth = inner.DefWidth;
+      d->vheight = inner.DefHeight;
+      mm->DefWidth = WORD(mm->DefWidth + inner.DefWidth);
+      mm->DefHeight = WORD(mm->DefHeight + inner.DefHeight);
+      mm->MaxWidth = WORD(mm->MaxWidth + MUI_MAXMAX);
+      mm->MaxHeight = WORD(mm->MaxHeight + MUI_MAXMAX);
+      return 0;
+    }
+    case MUIM_Layout: {
+      auto* d = INST_DATA<virtdata>(cl, obj);
+      // Lay the contents out at their virtual size, shifted by the scroll position.
+      const IBox keep = muiAreaData(obj)->mad_Box;
+      MUI_AreaData* a = muiAreaData(obj);
+      a->mad_Box = IBox{WORD(keep.Left - d->left), WORD(keep.Top - d->top),
+                        WORD(std::max<LONG>(keep.Width, d->vwidth + a->mad_subwidth)),
+                        WORD(std::max<LONG>(keep.Height, d->vheight + a->mad_subheight))};
+      DoSuperMethodA(cl, obj, msg);
+      a->mad_Box = keep;
+      return TRUE;
+    }
+    case MUIM_Draw: {
+      APTR clip = MUI_AddClipping(_renderinfo(obj), _mleft(obj), _mtop(obj), _mwidth(obj), _mheight(obj));
+      DoSuperMethodA(cl, obj, msg);
+      MUI_RemoveClipping(_renderinfo(obj), clip);
+      return 0;
+    }
+  }
+  return DoSuperMethodA(cl, obj, msg);
+}
+const builtinclass virtregistration{{MUIC_Virtgroup, MUIC_Group, sizeof(virtdata), virtdispatch}};
+
+IPTR scrolldispatch(IClass* cl, Object* obj, Msg msg) {
+  if (msg->MethodID == OM_NEW) {
+    const TagItem* tags = reinterpret_cast<opSet*>(msg)->ops_AttrList;
+    Object* contents = reinterpret_cast<Object*>(GetTagData(MUIA_Scrollgroup_Contents, 0, tags));
+    if (!contents) return 0;
+    Object* o = newwith(cl, obj, msg, {{MUIA_Group_Child, IPTR(contents)}, {MUIA_Group_Spacing, 0}});
+    if (!o) DisposeObject(contents);
+    return IPTR(o);
+  }
+  if (msg->MethodID == OM_GET && reinterpret_cast<opGet*>(msg)->opg_AttrID == MUIA_Scrollgroup_Contents) {
+    std::vector<Object*> k = children(obj);
+    *reinterpret_cast<opGet*>(msg)->opg_Storage = k.empty() ? 0 : IPTR(k[0]);
+    return TRUE;
+  }
+  return DoSuperMethodA(cl, obj, msg);
+}
+const builtinclass scrollregistration{{MUIC_Scrollgroup, MUIC_Group, 0, scrolldispatch}};
+
+IPTR balancedispatch(IClass* cl, Object* obj, Msg msg) {
+  if (msg->MethodID == OM_NEW) return IPTR(newwith(cl, obj, msg, {{MUIA_Weight, 0}}));
+  if (msg->MethodID == MUIM_AskMinMax) {
+    MUI_MinMax* mm = reinterpret_cast<MUIP_AskMinMax*>(msg)->MinMaxInfo;
+    mm->MinWidth += 6, mm->DefWidth += 6, mm->MaxWidth += 6;
+    mm->MinHeight += 6, mm->DefHeight += 6, mm->MaxHeight += MUI_MAXMAX;
+    return DoSuperMethodA(cl, obj, msg);
+  }
+  return DoSuperMethodA(cl, obj, msg);
+}
+const builtinclass balanceregistration{{MUIC_Balance, MUIC_Area, 0, balancedispatch}};
+
+// ---- Radio.mui ---------------------------------------------------------------------------------
+
+struct radiodata {
+  std::vector<std::string> entries;
+  LONG active = 0, columns = 1;
+  MUI_EventHandlerNode node{};
+};
+
+LONG radiorows(const radiodata* d) {
+  const LONG n = LONG(d->entries.size());
+  return (n + d->columns - 1) / std::max<LONG>(1, d->columns);
+}
+
+IPTR radiodispatch(IClass* cl, Object* obj, Msg msg) {
+  switch (msg->MethodID) {
+    case OM_NEW: {
+      Object* o = reinterpret_cast<Object*>(DoSuperMethodA(cl, obj, msg));
+      if (!o) return 0;
+      auto* d = new (INST_DATA(cl, o)) radiodata{};
+      const TagItem* tags = reinterpret_cast<opSet*>(msg)->ops_AttrList;
+      d->entries = strings(GetTagData(MUIA_Radio_Entries, 0, tags));
+      d->columns = std::max<LONG>(1, LONG(GetTagData(MUIA_Radio_Columns, 1, tags)));
+      d->active = std::clamp<LONG>(LONG(GetTagData(MUIA_Radio_Active, 0, tags)), 0,
+                                   std::max<LONG>(0, LONG(d->entries.size()) - 1));
+      d->node.ehn_Object = o;
+      d->node.ehn_Class = cl;
+      d->node.ehn_Events = IDCMP_MOUSEBUTTONS;
+      return IPTR(o);
+    }
+    case OM_DISPOSE:
+      INST_DATA<radiodata>(cl, obj)->~radiodata();
+      break;
+    case OM_SET: {
+      auto* d = INST_DATA<radiodata>(cl, obj);
+      auto* set = reinterpret_cast<opSet*>(msg);
+      std::vector<const TagItem*> drop;
+      std::vector<std::pair<const TagItem*, IPTR>> edits;
+      bool draw = false;
+      const TagItem* s = set->ops_AttrList;
+      while (const TagItem* t = NextTagItem(&s)) {
+        if (t->ti_Tag != MUIA_Radio_Active) continue;
+        const LONG a = std::clamp<LONG>(LONG(t->ti_Data), 0, std::max<LONG>(0, LONG(d->entries.size()) - 1));
+        if (IPTR(a) != t->ti_Data) edits.emplace_back(t, IPTR(a));
+        if (a == d->active) drop.push_back(t);
+        else d->active = a, draw = true;
+      }
+      IPTR r = DoSuperSetEdited(cl, obj, set, drop, edits);
+      if (draw) MUI_Redraw(obj, MADF_DRAWOBJECT);
+      return r;
+    }
+    case OM_GET: {
+      auto* g = reinterpret_cast<opGet*>(msg);
+      if (g->opg_AttrID == MUIA_Radio_Active) return *g->opg_Storage = IPTR(INST_DATA<radiodata>(cl, obj)->active), TRUE;
+      break;
+    }
+    case MUIM_Setup:
+      if (!DoSuperMethodA(cl, obj, msg)) return FALSE;
+      DoMethod(_win(obj), MUIM_Window_AddEventHandler, &INST_DATA<radiodata>(cl, obj)->node);
+      return TRUE;
+    case MUIM_Cleanup:
+      DoMethod(_win(obj), MUIM_Window_RemEventHandler, &INST_DATA<radiodata>(cl, obj)->node);
+      break;
+    case MUIM_AskMinMax: {
+      auto* d = INST_DATA<radiodata>(cl, obj);
+      MUI_MinMax* mm = reinterpret_cast<MUIP_AskMinMax*>(msg)->MinMaxInfo;
+      RastPort m;
+      InitRastPort(&m);
+      if (_font(obj)) SetFont(&m, _font(obj));
+      LONG w = 0;
+      for (const std::string& e : d->entries) w = std::max<LONG>(w, TextLength(&m, e.c_str(), ULONG(e.size())));
+      const LONG fh = fontheight(obj), cell = w + fh + 4;
+      mm->MinWidth = WORD(mm->MinWidth + cell * d->columns), mm->DefWidth = mm->MinWidth;
+      mm->MaxWidth = WORD(mm->MaxWidth + MUI_MAXMAX);
+      mm->MinHeight = WORD(mm->MinHeight + fh * radiorows(d)), mm->DefHeight = mm->MinHeight, mm->MaxHeight = mm->MinHeight;
+      return DoSuperMethodA(cl, obj, msg);
+    }
+    case MUIM_HandleEvent: {
+      auto* d = INST_DATA<radiodata>(cl, obj);
+      auto* im = reinterpret_cast<MUIP_HandleEvent*>(msg)->imsg;
+      if (!im || im->Class != IDCMP_MOUSEBUTTONS || im->Code != SELECTDOWN || !inbox(obj, im->MouseX, im->MouseY))
+        return 0;
+      if (get(obj, MUIA_Disabled) || d->entries.empty()) return 0;
+      const LONG row = (im->MouseY - _mtop(obj)) / std::max<LONG>(1, fontheight(obj));
+      const LONG col = (im->MouseX - _mleft(obj)) / std::max<LONG>(1, _mwidth(obj) / d->columns);
+      const LONG i = row + std::clamp<LONG>(col, 0, d->columns - 1) * radiorows(d);
+      if (i >= 0 && i < LONG(d->entries.size())) SetAttrs(obj, MUIA_Radio_Active, IPTR(i), TAG_DONE);
+      return MUI_EventHandlerRC_Eat;
+    }
+    case MUIM_Draw: {
+      DoSuperMethodA(cl, obj, msg);
+      auto* d = INST_DATA<radiodata>(cl, obj);
+      RastPort* rp = _rp(obj);
+      if (!rp || !(reinterpret_cast<MUIP_Draw*>(msg)->flags & MADF_DRAWOBJECT)) return 0;
+      const LONG fh = fontheight(obj), rows = radiorows(d), cw = _mwidth(obj) / d->columns;
+      for (LONG i = 0; i < LONG(d->entries.size()); ++i) {
+        const LONG x = _mleft(obj) + (i / rows) * cw, y = _mtop(obj) + (i % rows) * fh;
+        drawbevel(rp, x + 1, y + 1, fh - 2, fh - 2, true);
+        if (i == d->active) fillrect(rp, x + fh / 3, y + fh / 3, std::max<LONG>(1, fh / 3), std::max<LONG>(1, fh / 3), LOOK_TEXT);
+        drawtext(rp, _font(obj), x + fh + 2, y, d->entries[size_t(i)].c_str(), d->entries[size_t(i)].size(), LOOK_TEXT);
+      }
+      return 0;
+    }
+  }
+  return DoSuperMethodA(cl, obj, msg);
+}
+const builtinclass radioregistration{{MUIC_Radio, MUIC_Area, sizeof(radiodata), radiodispatch}};
+
+// ---- Prop.mui ----------------------------------------------------------------------------------
+
+struct propdata {
+  LONG entries = 1, first = 0, visible = 1;
+  bool horiz = false;
+};
+
+LONG clampfirst(const propdata* d, LONG f) { return std::clamp<LONG>(f, 0, std::max<LONG>(0, d->entries - d->visible)); }
+
+IPTR propdispatch(IClass* cl, Object* obj, Msg msg) {
+  switch (msg->MethodID) {
+    case OM_NEW: {
+      Object* o = reinterpret_cast<Object*>(DoSuperMethodA(cl, obj, msg));
+      if (!o) return 0;
+      auto* d = new (INST_DATA(cl, o)) propdata{};
+      const TagItem* tags = reinterpret_cast<opSet*>(msg)->ops_AttrList;
+      d->entries = LONG(GetTagData(MUIA_Prop_Entries, 1, tags));
+      d->visible = LONG(GetTagData(MUIA_Prop_Visible, 1, tags));
+      d->horiz = GetTagData(MUIA_Prop_Horiz, FALSE, tags) != 0;
+      d->first = clampfirst(d, LONG(GetTagData(MUIA_Prop_First, 0, tags)));
+      return IPTR(o);
+    }
+    case OM_SET: {
+      auto* d = INST_DATA<propdata>(cl, obj);
+      auto* set = reinterpret_cast<opSet*>(msg);
+      std::vector<const TagItem*> drop;
+      std::vector<std::pair<const TagItem*, IPTR>> edits;
+      const TagItem* s = set->ops_AttrList;
+      while (const TagItem* t = NextTagItem(&s)) {
+        switch (t->ti_Tag) {
+          case MUIA_Prop_Entries: d->entries = LONG(t->ti_Data); d->first = clampfirst(d, d->first); break;
+          case MUIA_Prop_Visible: d->visible = LONG(t->ti_Data); d->first = clampfirst(d, d->first); break;
+          case MUIA_Prop_First: {
+            const LONG f = clampfirst(d, LONG(t->ti_Data));
+            if (IPTR(f) != t->ti_Data) edits.emplace_back(t, IPTR(f));
+            if (f == d->first) drop.push_back(t);
+            d->first = f;
+            break;
+          }
+        }
+      }
+      IPTR r = DoSuperSetEdited(cl, obj, set, drop, edits);
+      MUI_Redraw(obj, MADF_DRAWOBJECT);
+      return r;
+    }
+    case OM_GET: {
+      auto* d = INST_DATA<propdata>(cl, obj);
+      auto* g = reinterpret_cast<opGet*>(msg);
+      switch (g->opg_AttrID) {
+        case MUIA_Prop_Entries: return *g->opg_Storage = IPTR(d->entries), TRUE;
+        case MUIA_Prop_First: return *g->opg_Storage = IPTR(d->first), TRUE;
+        case MUIA_Prop_Visible: return *g->opg_Storage = IPTR(d->visible), TRUE;
+      }
+      break;
+    }
+    case MUIM_AskMinMax: {
+      auto* d = INST_DATA<propdata>(cl, obj);
+      MUI_MinMax* mm = reinterpret_cast<MUIP_AskMinMax*>(msg)->MinMaxInfo;
+      if (d->horiz) mm->MinWidth += 16, mm->DefWidth += 50, mm->MaxWidth += MUI_MAXMAX, mm->MinHeight += 8, mm->DefHeight += 8, mm->MaxHeight += 8;
+      else mm->MinHeight += 16, mm->DefHeight += 50, mm->MaxHeight += MUI_MAXMAX, mm->MinWidth += 8, mm->DefWidth += 8, mm->MaxWidth += 8;
+      return DoSuperMethodA(cl, obj, msg);
+    }
+  }
+  return DoSuperMethodA(cl, obj, msg);
+}
+const builtinclass propregistration{{MUIC_Prop, MUIC_Area, sizeof(propdata), propdispatch}};
+
+// ---- Numericbutton.mui and NumericString.mcc ---------------------------------------------------
+
+IPTR numbuttondispatch(IClass* cl, Object* obj, Msg msg) {
+  switch (msg->MethodID) {
+    case OM_NEW:
+      return IPTR(newwith(cl, obj, msg, {{MUIA_Frame, IPTR(MUIV_Frame_Button)}, {MUIA_Background, IPTR(MUII_ButtonBack)}}));
+    case MUIM_AskMinMax: {
+      MUI_MinMax* mm = reinterpret_cast<MUIP_AskMinMax*>(msg)->MinMaxInfo;
+      const LONG fh = fontheight(obj);
+      mm->MinWidth = WORD(mm->MinWidth + 4 * fh), mm->DefWidth = WORD(mm->DefWidth + 4 * fh), mm->MaxWidth = WORD(mm->MaxWidth + MUI_MAXMAX);
+      mm->MinHeight = WORD(mm->MinHeight + fh), mm->DefHeight = WORD(mm->DefHeight + fh), mm->MaxHeight = WORD(mm->MaxHeight + fh);
+      return DoSuperMethodA(cl, obj, msg);
+    }
+    case MUIM_Draw: {
+      DoSuperMethodA(cl, obj, msg);
+      RastPort* rp = _rp(obj);
+      if (!rp || !(reinterpret_cast<MUIP_Draw*>(msg)->flags & MADF_DRAWOBJECT)) return 0;
+      const std::string s = plaintext(numerictext(obj).c_str());
+      drawtext(rp, _font(obj), _mleft(obj) + 2, _mtop(obj) + (_mheight(obj) - fontheight(obj)) / 2, s.c_str(), s.size(), LOOK_TEXT);
+      return 0;
+    }
+  }
+  return DoSuperMethodA(cl, obj, msg);
+}
+const builtinclass numbuttonregistration{{MUIC_Numericbutton, MUIC_Numeric, 0, numbuttondispatch}};
+
+struct numstringdata {
+  LONG value = 0, min = 0, max = 0x7FFFFFFF, def = 0;
+};
+
+bool leadingnumber(const char* s, LONG* out) {
+  if (!s) return false;
+  size_t i = 0;
+  bool neg = false;
+  if (s[i] == '-') neg = true, ++i;
+  if (s[i] < '0' || s[i] > '9') return false;
+  int64_t v = 0;
+  for (; s[i] >= '0' && s[i] <= '9'; ++i) v = std::min<int64_t>(v * 10 + (s[i] - '0'), 0x7FFFFFFF);
+  *out = LONG(neg ? -v : v);
+  return true;
+}
+
+IPTR numstringdispatch(IClass* cl, Object* obj, Msg msg) {
+  switch (msg->MethodID) {
+    case OM_NEW: {
+      const TagItem* tags = reinterpret_cast<opSet*>(msg)->ops_AttrList;
+      numstringdata n;
+      n.min = LONG(GetTagData(MUIA_Numeric_Min, 0, tags));
+      n.max = LONG(GetTagData(MUIA_Numeric_Max, 0x7FFFFFFF, tags));
+      n.def = LONG(GetTagData(MUIA_Numeric_Default, IPTR(n.min), tags));
+      n.value = std::clamp(LONG(GetTagData(MUIA_Numeric_Value, IPTR(n.def), tags)), std::min(n.min, n.max), std::max(n.min, n.max));
+      const std::string text = std::to_string(n.value);
+      Object* o = newwith(cl, obj, msg, {{MUIA_String_Contents, IPTR(text.c_str())}});
+      if (o) *INST_DATA<numstringdata>(cl, o) = n;
+      return IPTR(o);
+    }
+    case OM_SET: {
+      auto* d = INST_DATA<numstringdata>(cl, obj);
+      auto* set = reinterpret_cast<opSet*>(msg);
+      std::vector<const TagItem*> drop;
+      std::vector<std::pair<const TagItem*, IPTR>> edits;
+      LONG parsed = 0;
+      bool ack = false, write = false;
+      const TagItem* s = set->ops_AttrList;
+      while (const TagItem* t = NextTagItem(&s)) {
+        switch (t->ti_Tag) {
+          case MUIA_Numeric_Min: d->min = LONG(t->ti_Data); break;
+          case MUIA_Numeric_Max: d->max = LONG(t->ti_Data); break;
+          case MUIA_Numeric_Default: d->def = LONG(t->ti_Data); break;
+          case MUIA_Numeric_Value: {
+            const LONG v = std::clamp(LONG(t->ti_Data), std::min(d->min, d->max), std::max(d->min, d->max));
+            if (IPTR(SIPTR(v)) != t->ti_Data) edits.emplace_back(t, IPTR(SIPTR(v)));
+            if (v == d->value) drop.push_back(t);
+            d->value = v;
+            write = true;
+            break;
+          }
+          case MUIA_String_Acknowledge:
+            ack = leadingnumber(reinterpret_cast<const char*>(t->ti_Data), &parsed);
+            break;
+        }
+      }
+      if (write) {
+        const std::string text = std::to_string(d->value);
+        SetSuperAttrs(cl, obj, MUIA_String_Contents, text.c_str(), MUIA_NoNotify, TRUE, TAG_DONE);
+      }
+      IPTR r = DoSuperSetEdited(cl, obj, set, drop, edits);
+      if (ack) SetAttrs(obj, MUIA_Numeric_Value, IPTR(SIPTR(parsed)), TAG_DONE);
+      return r;
+    }
+    case OM_GET: {
+      auto* d = INST_DATA<numstringdata>(cl, obj);
+      auto* g = reinterpret_cast<opGet*>(msg);
+      switch (g->opg_AttrID) {
+        case MUIA_Numeric_Value: return *g->opg_Storage = IPTR(SIPTR(d->value)), TRUE;
+        case MUIA_Numeric_Min: return *g->opg_Storage = IPTR(SIPTR(d->min)), TRUE;
+        case MUIA_Numeric_Max: return *g->opg_Storage = IPTR(SIPTR(d->max)), TRUE;
+        case MUIA_Numeric_Default: return *g->opg_Storage = IPTR(SIPTR(d->def)), TRUE;
+      }
+      break;
+    }
+  }
+  return DoSuperMethodA(cl, obj, msg);
+}
+const builtinclass numstringregistration{{MUIC_NumericString, MUIC_String, sizeof(numstringdata), numstringdispatch}};
+
+// ---- Popstring.mui and Popobject.mui -----------------------------------------------------------
+
+struct popdata {
+  Object *string = nullptr, *button = nullptr, *object = nullptr;
+  Hook *strobj = nullptr, *objstr = nullptr;
+  bool open = false;
+};
+
+IClass* popclass() {
+  static IClass* cl = MUI_GetClass(MUIC_Popstring);
+  return cl;
+}
+
+IPTR popdispatch(IClass* cl, Object* obj, Msg msg) {
+  IPTR* w = reinterpret_cast<IPTR*>(msg);
+  switch (msg->MethodID) {
+    case OM_NEW: {
+      const TagItem* tags = reinterpret_cast<opSet*>(msg)->ops_AttrList;
+      auto* str = reinterpret_cast<Object*>(GetTagData(MUIA_Popstring_String, 0, tags));
+      auto* button = reinterpret_cast<Object*>(GetTagData(MUIA_Popstring_Button, 0, tags));
+      Object* o = newwith(cl, obj, msg, {{MUIA_Group_Horiz, TRUE}, {MUIA_Group_Spacing, 1},
+                                         {MUIA_Group_Child, IPTR(str)}, {MUIA_Group_Child, IPTR(button)}});
+      if (!o) return 0;
+      auto* d = new (INST_DATA(cl, o)) popdata{};
+      d->string = str;
+      d->button = button;
+      d->object = reinterpret_cast<Object*>(GetTagData(MUIA_Popobject_Object, 0, tags));
+      d->strobj = reinterpret_cast<Hook*>(GetTagData(MUIA_Popobject_StrObjHook, 0, tags));
+      d->objstr = reinterpret_cast<Hook*>(GetTagData(MUIA_Popobject_ObjStrHook, 0, tags));
+      if (button) DoMethod(button, MUIM_Notify, MUIA_Pressed, FALSE, o, 1, MUIM_Popstring_Open);
+      return IPTR(o);
+    }
+    case OM_DISPOSE: {
+      auto* d = INST_DATA<popdata>(cl, obj);
+      if (d->object) DisposeObject(d->object);
+      d->~popdata();
+      break;
+    }
+    case OM_GET: {
+      auto* d = INST_DATA<popdata>(cl, obj);
+      auto* g = reinterpret_cast<opGet*>(msg);
+      switch (g->opg_AttrID) {
+        case MUIA_Popstring_String: return *g->opg_Storage = IPTR(d->string), TRUE;
+        case MUIA_Popstring_Button: return *g->opg_Storage = IPTR(d->button), TRUE;
+        case MUIA_Popobject_Object: return *g->opg_Storage = IPTR(d->object), TRUE;
+      }
+      break;
+    }
+    case MUIM_Popstring_Open: {
+      auto* d = INST_DATA<popdata>(cl, obj);
+      if (d->open) return TRUE;
+      if (d->strobj && !CallHookPkt(d->strobj, d->object, d->string)) return FALSE;
+      d->open = true;
+      return TRUE;
+    }
+    case MUIM_Popstring_Close: {
+      auto* d = INST_DATA<popdata>(cl, obj);
+      if (!d->open) return FALSE;
+      d->open = false;
+      if (w[1] && d->objstr) CallHookPkt(d->objstr, d->object, d->string);
+      return TRUE;
+    }
+  }
+  return DoSuperMethodA(cl, obj, msg);
+}
+const builtinclass popregistration{{MUIC_Popstring, MUIC_Group, sizeof(popdata), popdispatch}};
+const builtinclass popobjectregistration{{MUIC_Popobject, MUIC_Popstring, 0, [](IClass* cl, Object* o, Msg m) {
+                                            return DoSuperMethodA(cl, o, m);
+                                          }}};
+
+}  // namespace
+
+bool popopen(Object* pop) {
+  IClass* cl = popclass();
+  return pop && isa(pop, cl) && INST_DATA<popdata>(cl, pop)->open;
+}
+
+}  // namespace platform::mui

@@ -1,0 +1,138 @@
+// More built-in classes: Register, Virtgroup, Scrollgroup and Balance (layout), Radio and Prop,
+// Numericbutton and NumericString.mcc, Popstring and Popobject.
+//
+// Register.mui: a page group (see group.h) with a row of titles (MUIA_Register_Titles, NULL-ended)
+// above the pages; a press on a title shows that page (MUIA_Group_ActivePage).
+// Virtgroup.mui: a group whose minimum is 0 by 0 and whose children are laid out at their default
+// sizes from MUIA_Virtgroup_Left/Top (the part that fits is shown, clipped). Scrollgroup.mui wraps
+// one virtual group (MUIA_Scrollgroup_Contents); scrollers are not drawn yet.
+// Balance.mui: a 6-pixel gap of weight 0 between the objects it balances; no dragging yet.
+// Radio.mui: Entries (NULL-ended), Active (change-only, clamped); a press on an entry's row
+// selects it. MUIA_Radio_Columns spreads the entries over that many columns.
+// Prop.mui: Entries, Visible and First (change-only, clamped to 0..Entries - Visible).
+// NumericString.mcc: a String whose MUIA_Numeric_Value/Min/Max/Default it keeps: Return
+// (Acknowledge) parses the leading [-]digits of the contents (no digits: the old value), clamps
+// to Min..Max and sets the value (change-only; the contents then show the clamped value); setting
+// the value writes it into the contents.
+// Numericbutton.mui: a Numeric shown as a button with its Stringify text.
+// Popstring.mui / Popobject.mui: a group of the string part (MUIA_Popstring_String) and the
+// button (MUIA_Popstring_Button). MUIM_Popstring_Open calls MUIA_Popobject_StrObjHook
+// (hook, object, string) and opens when it returns TRUE (no hook: opens); MUIM_Popstring_Close
+// {result} closes and, only when result is TRUE, calls MUIA_Popobject_ObjStrHook (hook, object,
+// string). Releasing the button opens. Headless, "open" is a state the tests read
+// (platform::mui::popopen).
+#pragma once
+
+#include "platform/mui/controls.h"
+#include "platform/mui/group.h"
+
+#include <vector>
+
+constexpr const char* MUIC_Register = "Register.mui";
+constexpr const char* MUIC_Virtgroup = "Virtgroup.mui";
+constexpr const char* MUIC_Scrollgroup = "Scrollgroup.mui";
+constexpr const char* MUIC_Balance = "Balance.mui";
+constexpr const char* MUIC_Radio = "Radio.mui";
+constexpr const char* MUIC_Prop = "Prop.mui";
+constexpr const char* MUIC_NumericString = "NumericString.mcc";
+constexpr const char* MUIC_Numericbutton = "Numericbutton.mui";
+constexpr const char* MUIC_Popstring = "Popstring.mui";
+constexpr const char* MUIC_Popobject = "Popobject.mui";
+
+constexpr ULONG MUIA_Register_Frame = 0x8042349B;
+constexpr ULONG MUIA_Register_Titles = 0x804297EC;
+
+constexpr ULONG MUIA_Virtgroup_Height = 0x80423038;
+constexpr ULONG MUIA_Virtgroup_Left = 0x80429371;
+constexpr ULONG MUIA_Virtgroup_Top = 0x80425200;
+constexpr ULONG MUIA_Virtgroup_Width = 0x80427C49;
+
+constexpr ULONG MUIA_Scrollgroup_Contents = 0x80421261;
+constexpr ULONG MUIA_Scrollgroup_FreeHoriz = 0x804292F3;
+constexpr ULONG MUIA_Scrollgroup_FreeVert = 0x804224F2;
+constexpr ULONG MUIA_Scrollgroup_UseWinBorder = 0x804284C1;
+constexpr ULONG MUIA_Scrollgroup_AutoBars = 0x8042F50E;  // I: stored
+
+constexpr ULONG MUIA_Radio_Active = 0x80429B41;
+constexpr ULONG MUIA_Radio_Entries = 0x8042B6A1;
+constexpr ULONG MUIA_Radio_Columns = 0x80DF0401;  // I (ours)
+
+constexpr ULONG MUIA_Prop_Entries = 0x8042FBDB;
+constexpr ULONG MUIA_Prop_First = 0x8042D4B2;
+constexpr ULONG MUIA_Prop_Horiz = 0x8042F4F3;
+constexpr ULONG MUIA_Prop_UseWinBorder = 0x8042DEEE;
+constexpr ULONG MUIA_Prop_Visible = 0x8042FEA6;
+
+constexpr ULONG MUIA_Popstring_Button = 0x8042D0B9;
+constexpr ULONG MUIA_Popstring_String = 0x804239EA;
+constexpr ULONG MUIA_Popobject_Follow = 0x80424CB5;
+constexpr ULONG MUIA_Popobject_Light = 0x8042A5A3;
+constexpr ULONG MUIA_Popobject_Object = 0x804293E3;
+constexpr ULONG MUIA_Popobject_ObjStrHook = 0x8042DB44;
+constexpr ULONG MUIA_Popobject_StrObjHook = 0x8042FBE1;
+constexpr ULONG MUIA_Popobject_Volatile = 0x804252EC;
+constexpr ULONG MUIM_Popstring_Close = 0x8042DC52;  // {result}
+constexpr ULONG MUIM_Popstring_Open = 0x804258BA;   // {}
+
+namespace platform::mui {
+
+// Whether a pop-up object is open (headless).
+bool popopen(Object* pop);
+
+}  // namespace platform::mui
+
+// ---- thin classes --------------------------------------------------------------------------------
+// Coloradjust.mui: MUIA_Coloradjust_RGB (ULONG[3] of 32-bit components, copied), Red/Green/Blue,
+// and MUIA_Coloradjust_ARGB (0xAARRGGBB, alpha kept) in step with them; every set notifies.
+// Dtpic.mui: MUIA_Dtpic_Name is stored; no picture loads yet (it shows nothing, 0 x 0).
+// Bodychunk.mui: a planar body (Body, Depth, Width, Height, SourceColors as 32-bit triples,
+// Masking/Transparent) drawn through its colour table; uncompressed bodies only.
+// Keyadjust.mui: a String whose MUIA_Keyadjust_Key is its contents (the two stay the same).
+// Mccprefs.mui: a group recording MUIM_Mccprefs_RegisterGadget tuples (platform::mui::registered).
+// Textinput.mcc: a multi-line String (MaxLen default 64 K); unknown attributes are accepted.
+// Poplist.mui: a Popstring whose MUIA_Poplist_Array entries platform::mui::poplistchoose writes
+// into the string. Popasl.mui: a Popstring whose Open takes the next scripted answer
+// (platform::mui::scriptasl; none: cancelled) and writes it into the string.
+constexpr const char* MUIC_Coloradjust = "Coloradjust.mui";
+constexpr const char* MUIC_Dtpic = "Dtpic.mui";
+constexpr const char* MUIC_Bodychunk = "Bodychunk.mui";
+constexpr const char* MUIC_Keyadjust = "Keyadjust.mui";
+constexpr const char* MUIC_Mccprefs = "Mccprefs.mui";
+constexpr const char* MUIC_Textinput = "Textinput.mcc";
+constexpr const char* MUIC_Poplist = "Poplist.mui";
+constexpr const char* MUIC_Popasl = "Popasl.mui";
+
+constexpr ULONG MUIA_Coloradjust_Blue = 0x8042B8A3;
+constexpr ULONG MUIA_Coloradjust_Green = 0x804285AB;
+constexpr ULONG MUIA_Coloradjust_Red = 0x80420EAA;
+constexpr ULONG MUIA_Coloradjust_RGB = 0x8042F899;
+constexpr ULONG MUIA_Coloradjust_ARGB = 0x8042A8B7;
+constexpr ULONG MUIA_Dtpic_Name = 0x80423D72;
+constexpr ULONG MUIA_Bitmap_Height = 0x80421560;
+constexpr ULONG MUIA_Bitmap_SourceColors = 0x80425360;
+constexpr ULONG MUIA_Bitmap_Transparent = 0x80422805;
+constexpr ULONG MUIA_Bitmap_Width = 0x8042EB3A;
+constexpr ULONG MUIA_Bodychunk_Body = 0x8042CA67;
+constexpr ULONG MUIA_Bodychunk_Compression = 0x8042DE5F;
+constexpr ULONG MUIA_Bodychunk_Depth = 0x8042C392;
+constexpr ULONG MUIA_Bodychunk_Masking = 0x80423B0E;
+constexpr ULONG MUIA_Keyadjust_AllowMultipleKeys = 0x8042890B;
+constexpr ULONG MUIA_Keyadjust_Key = 0x8042E161;
+constexpr ULONG MUIM_Mccprefs_RegisterGadget = 0x80424828;  // {gadget, cfgid, n, title, attr, label}
+constexpr ULONG MUIA_Poplist_Array = 0x8042084C;
+constexpr ULONG MUIA_Popasl_Type = 0x8042DF3D;
+
+namespace platform::mui {
+struct gadgetregistration {
+  Object* gadget;
+  ULONG cfgid;
+  IPTR title;
+  ULONG attr;
+  Object* label;
+};
+std::vector<gadgetregistration> registered(Object* mccprefs);
+// Chooses entry i of a Poplist: the string part gets it (notified) and the pop-up closes.
+BOOL poplistchoose(Object* poplist, LONG i);
+// The next answers of Popasl pop-ups, in order ("" cancels).
+void scriptasl(const char* answer);
+}  // namespace platform::mui

@@ -1,0 +1,387 @@
+// List.mui and Listview.mui (see list.h).
+#include "platform/mui/list.h"
+
+#include <algorithm>
+#include <new>
+
+#include "platform/mui/group.h"
+#include "platform/mui/muiclass.h"
+#include "platform/mui/muidriver.h"
+#include "platform/mui/text.h"
+
+namespace platform::mui {
+namespace {
+
+struct listentry {
+  APTR entry;
+  bool selected;
+};
+
+struct listdata {
+  std::vector<listentry> entries;
+  LONG active = -1, insertpos = -1, first = 0;
+  std::string format;
+  bool quiet = false, title = false;
+  Hook *construct = nullptr, *destruct = nullptr, *display = nullptr;
+  APTR pool = nullptr;
+};
+
+IPTR listdispatch(IClass* cl, Object* obj, Msg msg);
+const builtinclass registration{{MUIC_List, MUIC_Area, sizeof(listdata), listdispatch}};
+
+IClass* listclass() {
+  static IClass* cl = MUI_GetClass(MUIC_List);
+  return cl;
+}
+
+LONG columns(const listdata* d) {
+  return LONG(1 + std::count(d->format.begin(), d->format.end(), ','));
+}
+
+LONG resolveactive(const listdata* d, IPTR v) {
+  const LONG n = LONG(d->entries.size());
+  LONG a;
+  switch (v) {
+    case MUIV_List_Active_Off: return -1;
+    case MUIV_List_Active_Top: a = 0; break;
+    case MUIV_List_Active_Bottom: a = n - 1; break;
+    case MUIV_List_Active_Up: a = d->active < 0 ? 0 : d->active - 1; break;
+    case MUIV_List_Active_Down: a = d->active < 0 ? 0 : d->active + 1; break;
+    default: a = LONG(v);
+  }
+  if (n == 0) return -1;
+  return std::clamp<LONG>(a, 0, n - 1);
+}
+
+LONG resolvepos(const listdata* d, IPTR pos) {
+  if (pos == MUIV_List_GetEntry_Active) return d->active;
+  return LONG(pos);
+}
+
+void redraw(Object* obj, listdata* d) {
+  if (!d->quiet) MUI_Redraw(obj, MADF_DRAWOBJECT);
+}
+
+std::vector<std::string> rowtexts(Object* obj, listdata* d, APTR entry) {
+  const LONG n = columns(d);
+  std::vector<char*> cols(size_t(n) + 1, nullptr);
+  DoMethod(obj, MUIM_List_Display, entry, cols.data());
+  std::vector<std::string> out;
+  for (LONG i = 0; i < n; ++i) out.emplace_back(cols[size_t(i)] ? cols[size_t(i)] : "");
+  return out;
+}
+
+IPTR listdispatch(IClass* cl, Object* obj, Msg msg) {
+  IPTR* w = reinterpret_cast<IPTR*>(msg);
+  if (msg->MethodID == OM_NEW) {
+    TagItem extra[] = {{MUIA_Background, IPTR(MUII_ListBack)},
+                       {TAG_MORE, IPTR(reinterpret_cast<opSet*>(msg)->ops_AttrList)}};
+    opSet m = *reinterpret_cast<opSet*>(msg);
+    m.ops_AttrList = extra;
+    Object* o = reinterpret_cast<Object*>(DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(&m)));
+    if (!o) return 0;
+    auto* d = new (INST_DATA(cl, o)) listdata{};
+    const TagItem* tags = reinterpret_cast<opSet*>(msg)->ops_AttrList;
+    if (IPTR f = GetTagData(MUIA_List_Format, 0, tags)) d->format = reinterpret_cast<const char*>(f);
+    d->construct = reinterpret_cast<Hook*>(GetTagData(MUIA_List_ConstructHook, 0, tags));
+    d->destruct = reinterpret_cast<Hook*>(GetTagData(MUIA_List_DestructHook, 0, tags));
+    d->display = reinterpret_cast<Hook*>(GetTagData(MUIA_List_DisplayHook, 0, tags));
+    d->pool = reinterpret_cast<APTR>(GetTagData(MUIA_List_Pool, 0, tags));
+    d->title = GetTagData(MUIA_List_Title, FALSE, tags) != 0;
+    return IPTR(o);
+  }
+  auto* d = INST_DATA<listdata>(cl, obj);
+  switch (msg->MethodID) {
+    case OM_DISPOSE: {
+      for (const listentry& e : d->entries) DoMethod(obj, MUIM_List_Destruct, e.entry, d->pool);
+      d->~listdata();
+      return DoSuperMethodA(cl, obj, msg);
+    }
+    case OM_SET: {
+      auto* set = reinterpret_cast<opSet*>(msg);
+      std::vector<std::pair<const TagItem*, IPTR>> edits;
+      bool draw = false;
+      const TagItem* state = set->ops_AttrList;
+      while (const TagItem* t = NextTagItem(&state)) {
+        switch (t->ti_Tag) {
+          case MUIA_List_Active: {
+            const LONG a = resolveactive(d, t->ti_Data);
+            if (IPTR(SIPTR(a)) != t->ti_Data) edits.emplace_back(t, IPTR(SIPTR(a)));
+            draw = draw || a != d->active;
+            d->active = a;
+            break;
+          }
+          case MUIA_List_Quiet:
+            d->quiet = t->ti_Data != 0;
+            draw = !d->quiet;
+            break;
+          case MUIA_List_Format: d->format = t->ti_Data ? reinterpret_cast<const char*>(t->ti_Data) : ""; draw = true; break;
+          case MUIA_List_First: d->first = LONG(t->ti_Data); draw = true; break;
+        }
+      }
+      IPTR r = DoSuperSetEdited(cl, obj, set, {}, edits);
+      if (draw) redraw(obj, d);
+      return r;
+    }
+    case OM_GET: {
+      auto* g = reinterpret_cast<opGet*>(msg);
+      IPTR v;
+      switch (g->opg_AttrID) {
+        case MUIA_List_Active: v = IPTR(SIPTR(d->active)); break;
+        case MUIA_List_Entries: v = IPTR(d->entries.size()); break;
+        case MUIA_List_InsertPosition: v = IPTR(SIPTR(d->insertpos)); break;
+        case MUIA_List_Quiet: v = d->quiet; break;
+        case MUIA_List_Format: v = IPTR(d->format.c_str()); break;
+        case MUIA_List_First: v = IPTR(SIPTR(d->first)); break;
+        case MUIA_List_Pool: v = IPTR(d->pool); break;
+        default: return DoSuperMethodA(cl, obj, msg);
+      }
+      *g->opg_Storage = v;
+      return TRUE;
+    }
+    case MUIM_List_Construct:
+      return d->construct ? CallHookPkt(d->construct, reinterpret_cast<APTR>(w[2]), reinterpret_cast<APTR>(w[1])) : w[1];
+    case MUIM_List_Destruct:
+      if (d->destruct) CallHookPkt(d->destruct, reinterpret_cast<APTR>(w[2]), reinterpret_cast<APTR>(w[1]));
+      return 0;
+    case MUIM_List_Display: {
+      auto** cols = reinterpret_cast<char**>(w[2]);
+      if (d->display) return CallHookPkt(d->display, cols, reinterpret_cast<APTR>(w[1]));
+      if (cols) cols[0] = reinterpret_cast<char*>(w[1]);
+      return 0;
+    }
+    case MUIM_List_InsertSingle:
+    case MUIM_List_Insert: {
+      std::vector<APTR> in;
+      IPTR pos;
+      if (msg->MethodID == MUIM_List_InsertSingle) {
+        in.push_back(reinterpret_cast<APTR>(w[1]));
+        pos = w[2];
+      } else {
+        auto** arr = reinterpret_cast<APTR*>(w[1]);
+        const LONG count = LONG(w[2]);
+        for (LONG i = 0; arr && (count < 0 ? arr[i] != nullptr : i < count); ++i) in.push_back(arr[i]);
+        pos = w[3];
+      }
+      const LONG n = LONG(d->entries.size());
+      LONG at;
+      switch (pos) {
+        case MUIV_List_Insert_Active: at = d->active < 0 ? 0 : d->active; break;
+        case MUIV_List_Insert_Sorted:
+        case MUIV_List_Insert_Bottom: at = n; break;
+        default: at = std::clamp<LONG>(LONG(pos), 0, n);
+      }
+      d->insertpos = -1;
+      for (APTR e : in) {
+        if (!e) continue;
+        APTR made = reinterpret_cast<APTR>(DoMethod(obj, MUIM_List_Construct, e, d->pool));
+        if (!made) continue;
+        d->entries.insert(d->entries.begin() + at, listentry{made, false});
+        if (d->active >= at) ++d->active;
+        d->insertpos = at++;
+      }
+      redraw(obj, d);
+      return TRUE;
+    }
+    case MUIM_List_GetEntry: {
+      const LONG p = resolvepos(d, w[1]);
+      auto** out = reinterpret_cast<APTR*>(w[2]);
+      if (out) *out = p >= 0 && size_t(p) < d->entries.size() ? d->entries[size_t(p)].entry : nullptr;
+      return out ? IPTR(*out) : 0;
+    }
+    case MUIM_List_Remove: {
+      LONG p;
+      switch (w[1]) {
+        case MUIV_List_Remove_Active: p = d->active; break;
+        case MUIV_List_Remove_Last: p = LONG(d->entries.size()) - 1; break;
+        case MUIV_List_Remove_Selected: {
+          for (LONG i = LONG(d->entries.size()) - 1; i >= 0; --i)
+            if (d->entries[size_t(i)].selected) DoMethod(obj, MUIM_List_Remove, i);
+          return TRUE;
+        }
+        default: p = LONG(w[1]);
+      }
+      if (p < 0 || size_t(p) >= d->entries.size()) return FALSE;
+      APTR e = d->entries[size_t(p)].entry;
+      d->entries.erase(d->entries.begin() + p);
+      if (d->active > p) --d->active;
+      else if (d->active == p && size_t(d->active) >= d->entries.size()) d->active = LONG(d->entries.size()) - 1;
+      DoMethod(obj, MUIM_List_Destruct, e, d->pool);
+      redraw(obj, d);
+      return TRUE;
+    }
+    case MUIM_List_Clear: {
+      std::vector<listentry> old;
+      old.swap(d->entries);
+      d->active = -1;
+      for (const listentry& e : old) DoMethod(obj, MUIM_List_Destruct, e.entry, d->pool);
+      redraw(obj, d);
+      return TRUE;
+    }
+    case MUIM_List_Redraw:
+      redraw(obj, d);
+      return TRUE;
+    case MUIM_List_Select: {
+      const LONG n = LONG(d->entries.size());
+      const LONG p = resolvepos(d, w[1]);
+      auto* state = reinterpret_cast<LONG*>(w[3]);
+      auto apply = [&](LONG i) {
+        listentry& e = d->entries[size_t(i)];
+        if (w[2] == MUIV_List_Select_On) e.selected = true;
+        else if (w[2] == MUIV_List_Select_Off) e.selected = false;
+        else if (w[2] == MUIV_List_Select_Toggle) e.selected = !e.selected;
+        if (state) *state = e.selected;
+      };
+      if (LONG(w[1]) == -2) {  // all
+        for (LONG i = 0; i < n; ++i) apply(i);
+      } else if (p >= 0 && p < n) {
+        apply(p);
+      }
+      redraw(obj, d);
+      return TRUE;
+    }
+    case MUIM_List_NextSelected: {
+      auto* pos = reinterpret_cast<LONG*>(w[1]);
+      if (!pos) return 0;
+      const bool any = std::any_of(d->entries.begin(), d->entries.end(), [](const listentry& e) { return e.selected; });
+      if (!any) {
+        // Without a selection the active entry counts as the one selected.
+        *pos = *pos == MUIV_List_NextSelected_Start ? d->active : MUIV_List_NextSelected_End;
+        return 0;
+      }
+      for (LONG i = *pos == MUIV_List_NextSelected_Start ? 0 : *pos + 1; i < LONG(d->entries.size()); ++i)
+        if (d->entries[size_t(i)].selected) return *pos = i, 0;
+      *pos = MUIV_List_NextSelected_End;
+      return 0;
+    }
+    case MUIM_AskMinMax: {
+      MUI_MinMax* mm = reinterpret_cast<MUIP_AskMinMax*>(msg)->MinMaxInfo;
+      const WORD fh = WORD(_font(obj) ? _font(obj)->tf_YSize : 8);
+      mm->MinWidth += 40, mm->DefWidth += 120, mm->MaxWidth += MUI_MAXMAX;
+      mm->MinHeight += fh, mm->DefHeight = WORD(mm->DefHeight + fh * 6), mm->MaxHeight += MUI_MAXMAX;
+      return DoSuperMethodA(cl, obj, msg);
+    }
+    case MUIM_Draw: {
+      DoSuperMethodA(cl, obj, msg);
+      RastPort* rp = _rp(obj);
+      if (!rp || !(reinterpret_cast<MUIP_Draw*>(msg)->flags & MADF_DRAWOBJECT)) return 0;
+      const LONG fh = _font(obj) ? _font(obj)->tf_YSize : 8;
+      const LONG cols = columns(d), cw = std::max<LONG>(1, _mwidth(obj) / cols);
+      APTR clip = MUI_AddClipping(_renderinfo(obj), _mleft(obj), _mtop(obj), _mwidth(obj), _mheight(obj));
+      LONG y = _mtop(obj);
+      for (size_t i = size_t(std::max<LONG>(0, d->first)); i < d->entries.size() && y < _mbottom(obj); ++i, y += fh) {
+        if (LONG(i) == d->active || d->entries[i].selected) fillrect(rp, _mleft(obj), y, _mwidth(obj), fh, LOOK_FILL);
+        const std::vector<std::string> t = rowtexts(obj, d, d->entries[i].entry);
+        for (size_t c = 0; c < t.size(); ++c) {
+          const std::string s = plaintext(t[c].c_str());
+          drawtext(rp, _font(obj), _mleft(obj) + LONG(c) * cw + 2, y, s.c_str(), s.size(), LOOK_TEXT);
+        }
+      }
+      MUI_RemoveClipping(_renderinfo(obj), clip);
+      return 0;
+    }
+  }
+  return DoSuperMethodA(cl, obj, msg);
+}
+
+// ---- Listview.mui ------------------------------------------------------------------------------
+
+struct listviewdata {
+  Object* list;
+  bool input, multiselect;
+};
+
+
+bool islistmethod(ULONG id) {
+  switch (id) {
+    case MUIM_List_Clear: case MUIM_List_Construct: case MUIM_List_Destruct: case MUIM_List_Display:
+    case MUIM_List_GetEntry: case MUIM_List_Insert: case MUIM_List_InsertSingle: case MUIM_List_NextSelected:
+    case MUIM_List_Redraw: case MUIM_List_Remove: case MUIM_List_Select:
+      return true;
+  }
+  return false;
+}
+
+bool islistattr(ULONG id) {
+  switch (id) {
+    case MUIA_List_Active: case MUIA_List_Entries: case MUIA_List_First: case MUIA_List_Format:
+    case MUIA_List_InsertPosition: case MUIA_List_Quiet: case MUIA_List_Visible:
+      return true;
+  }
+  return false;
+}
+
+IPTR listviewdispatch(IClass* cl, Object* obj, Msg msg) {
+  if (msg->MethodID == OM_NEW) {
+    const TagItem* tags = reinterpret_cast<opSet*>(msg)->ops_AttrList;
+    Object* list = reinterpret_cast<Object*>(GetTagData(MUIA_Listview_List, 0, tags));
+    if (!list) return 0;
+    TagItem extra[] = {{MUIA_Group_Child, IPTR(list)}, {MUIA_Group_Spacing, 0}, {TAG_MORE, IPTR(tags)}};
+    opSet m = *reinterpret_cast<opSet*>(msg);
+    m.ops_AttrList = extra;
+    Object* o = reinterpret_cast<Object*>(DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(&m)));
+    if (!o) {
+      DisposeObject(list);
+      return 0;
+    }
+    auto* d = INST_DATA<listviewdata>(cl, o);
+    d->list = list;
+    d->input = GetTagData(MUIA_Listview_Input, TRUE, tags) != 0;
+    d->multiselect = GetTagData(MUIA_Listview_MultiSelect, 0, tags) != 0;
+    return IPTR(o);
+  }
+  auto* d = INST_DATA<listviewdata>(cl, obj);
+  if (islistmethod(msg->MethodID)) return DoMethodA(d->list, msg);
+  if (msg->MethodID == OM_GET) {
+    auto* g = reinterpret_cast<opGet*>(msg);
+    if (g->opg_AttrID == MUIA_Listview_List) return *g->opg_Storage = IPTR(d->list), TRUE;
+    if (islistattr(g->opg_AttrID)) return DoMethodA(d->list, msg);
+  }
+  if (msg->MethodID == OM_SET) {
+    // List attributes go to the list (where their notifications live); the rest stays here.
+    std::vector<TagItem> mine, theirs;
+    const TagItem* state = reinterpret_cast<opSet*>(msg)->ops_AttrList;
+    bool silent = false;
+    while (const TagItem* t = NextTagItem(&state)) {
+      if (t->ti_Tag == MUIA_NoNotify) silent = t->ti_Data != 0;
+      (islistattr(t->ti_Tag) ? theirs : mine).push_back(*t);
+    }
+    if (!theirs.empty()) {
+      if (silent) theirs.push_back(TagItem{MUIA_NoNotify, TRUE});
+      theirs.push_back(TagItem{TAG_DONE, 0});
+      SetAttrsA(d->list, theirs.data());
+    }
+    mine.push_back(TagItem{TAG_DONE, 0});
+    opSet m = *reinterpret_cast<opSet*>(msg);
+    m.ops_AttrList = mine.data();
+    return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(&m));
+  }
+  return DoSuperMethodA(cl, obj, msg);
+}
+
+const builtinclass listviewregistration{{MUIC_Listview, MUIC_Group, sizeof(listviewdata), listviewdispatch}};
+
+}  // namespace
+
+std::vector<std::string> listrows(Object* list) {
+  std::vector<std::string> out;
+  IPTR inner = 0;
+  if (GetAttr(MUIA_Listview_List, list, &inner) && inner) list = reinterpret_cast<Object*>(inner);
+  IClass* cl = listclass();
+  if (!list || !isa(list, cl)) return out;
+  listdata* d = INST_DATA<listdata>(cl, list);
+  for (const listentry& e : d->entries) {
+    std::string row;
+    const std::vector<std::string> t = rowtexts(list, d, e.entry);
+    for (size_t i = 0; i < t.size(); ++i) row += (i ? "," : "") + t[i];
+    out.push_back(row);
+  }
+  return out;
+}
+
+void doubleclick(Object* listview, LONG pos) {
+  SetAttrs(listview, MUIA_List_Active, IPTR(SIPTR(pos)), TAG_DONE);
+  SetAttrs(listview, MUIA_Listview_DoubleClick, TRUE, TAG_DONE);
+}
+
+}  // namespace platform::mui

@@ -1,0 +1,95 @@
+// List.mui and Listview.mui: a list of entries shown in columns.
+//
+// A list works without being set up or shown (objects keep their entries and answer every method).
+// Entries are pointers: MUIM_List_Construct {entry, pool} makes the stored entry (the default:
+// ConstructHook called as (hook, pool, entry), else the entry as given; NULL leaves the entry out),
+// MUIM_List_Destruct {entry, pool} frees it on removal (DestructHook, else nothing), and
+// MUIM_List_Display {entry, char** columns} fills the column texts (DisplayHook called as (hook,
+// columns, entry), else column 0 is the entry as text); entry NULL asks for the title row.
+// The columns are as many as MUIA_List_Format has comma-separated parts (at least one).
+// MUIA_List_Active (-1 = none) notifies on every set, unchanged and clamped values included:
+// MUIV_List_Active_Up at the first entry and _Down at the last stay put and still notify, with
+// the resolved position as the value. InsertSingle/Insert keep the active entry where it was
+// and set MUIA_List_InsertPosition to the position of the last entry inserted (-1 when none was).
+// Removing the active entry makes the next one (or the new last) active, silently.
+// Listview.mui is a group around a list (MUIA_Listview_List); it hands every MUIA_List_* attribute
+// and MUIM_List_* method on to the list. MUIA_Listview_DoubleClick is an event (every set).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/mui/area.h"
+#include "platform/mui/mui.h"
+
+constexpr const char* MUIC_List = "List.mui";
+constexpr const char* MUIC_Listview = "Listview.mui";
+
+constexpr ULONG MUIA_List_Active = 0x8042391C;
+constexpr ULONG MUIA_List_AutoVisible = 0x8042A445;
+constexpr ULONG MUIA_List_ConstructHook = 0x8042894F;
+constexpr ULONG MUIA_List_DestructHook = 0x804297CE;
+constexpr ULONG MUIA_List_DisplayHook = 0x8042B4D5;
+constexpr ULONG MUIA_List_DragSortable = 0x80426099;
+constexpr ULONG MUIA_List_Entries = 0x80421654;
+constexpr ULONG MUIA_List_First = 0x804238D4;
+constexpr ULONG MUIA_List_Format = 0x80423C0A;
+constexpr ULONG MUIA_List_InsertPosition = 0x8042D0CD;
+constexpr ULONG MUIA_List_Pool = 0x80423431;
+constexpr ULONG MUIA_List_Quiet = 0x8042D8C7;
+constexpr ULONG MUIA_List_Title = 0x80423E66;
+constexpr ULONG MUIA_List_Visible = 0x8042191F;
+constexpr ULONG MUIA_List_ShowDropMarks = 0x8042C6F3;
+constexpr ULONG MUIA_List_AutoLineHeight = 0x8042A308;  // I: accepted and stored (no effect here)
+
+constexpr ULONG MUIA_Listview_DoubleClick = 0x80424635;
+constexpr ULONG MUIA_Listview_DragType = 0x80425CD3;
+constexpr ULONG MUIA_Listview_Input = 0x8042682D;
+constexpr ULONG MUIA_Listview_List = 0x8042BCCE;
+constexpr ULONG MUIA_Listview_MultiSelect = 0x80427E08;
+
+constexpr ULONG MUIM_List_Clear = 0x8042AD89;         // {}
+constexpr ULONG MUIM_List_Construct = 0x8042D662;     // {entry, pool}
+constexpr ULONG MUIM_List_Destruct = 0x80427D51;      // {entry, pool}
+constexpr ULONG MUIM_List_Display = 0x80425377;       // {entry, char** array}
+constexpr ULONG MUIM_List_GetEntry = 0x804280EC;      // {pos, APTR* entry}
+constexpr ULONG MUIM_List_Insert = 0x80426C87;        // {APTR* entries, count (-1: NULL-ended), pos}
+constexpr ULONG MUIM_List_InsertSingle = 0x804254D5;  // {entry, pos}
+constexpr ULONG MUIM_List_NextSelected = 0x80425F17;  // {LONG* pos}
+constexpr ULONG MUIM_List_Redraw = 0x80427993;        // {pos}
+constexpr ULONG MUIM_List_Remove = 0x8042647E;        // {pos}
+constexpr ULONG MUIM_List_Select = 0x804252D8;        // {pos, seltype, LONG* state}
+
+constexpr IPTR MUIV_List_Insert_Top = 0;
+constexpr IPTR MUIV_List_Insert_Active = IPTR(-1);
+constexpr IPTR MUIV_List_Insert_Sorted = IPTR(-2);
+constexpr IPTR MUIV_List_Insert_Bottom = IPTR(-3);
+constexpr IPTR MUIV_List_Active_Off = IPTR(-1);
+constexpr IPTR MUIV_List_Active_Top = IPTR(-2);
+constexpr IPTR MUIV_List_Active_Bottom = IPTR(-3);
+constexpr IPTR MUIV_List_Active_Up = IPTR(-4);
+constexpr IPTR MUIV_List_Active_Down = IPTR(-5);
+constexpr IPTR MUIV_List_GetEntry_Active = IPTR(-1);
+constexpr IPTR MUIV_List_Remove_First = 0;
+constexpr IPTR MUIV_List_Remove_Active = IPTR(-1);
+constexpr IPTR MUIV_List_Remove_Last = IPTR(-2);
+constexpr IPTR MUIV_List_Remove_Selected = IPTR(-3);
+constexpr IPTR MUIV_List_Redraw_Active = IPTR(-1);
+constexpr IPTR MUIV_List_Redraw_All = IPTR(-2);
+constexpr LONG MUIV_List_NextSelected_Start = -1;
+constexpr LONG MUIV_List_NextSelected_End = -1;
+constexpr IPTR MUIV_List_Select_Off = 0;
+constexpr IPTR MUIV_List_Select_On = 1;
+constexpr IPTR MUIV_List_Select_Toggle = 2;
+constexpr IPTR MUIV_List_Select_Ask = 3;
+
+namespace platform::mui {
+
+// The column texts of every entry through MUIM_List_Display ("a,b,c" per entry), of a list or a
+// listview.
+std::vector<std::string> listrows(Object* list);
+// Makes pos active and double-clicks it (MUIA_Listview_DoubleClick TRUE on the listview, or on
+// the list when it stands alone).
+void doubleclick(Object* listview, LONG pos);
+
+}  // namespace platform::mui

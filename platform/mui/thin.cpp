@@ -1,0 +1,335 @@
+// Coloradjust, Dtpic, Bodychunk, Keyadjust, Mccprefs, Textinput, Poplist and Popasl (classes.h).
+#include <deque>
+#include <mutex>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "platform/mui/classes.h"
+#include "platform/mui/muiclass.h"
+#include "platform/mui/muidriver.h"
+
+namespace platform::mui {
+namespace {
+
+Object* newwith(IClass* cl, Object* obj, Msg msg, std::vector<TagItem> front) {
+  front.push_back(TagItem{TAG_MORE, IPTR(reinterpret_cast<opSet*>(msg)->ops_AttrList)});
+  opSet m = *reinterpret_cast<opSet*>(msg);
+  m.ops_AttrList = front.data();
+  return reinterpret_cast<Object*>(DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(&m)));
+}
+
+// ---- Coloradjust.mui ---------------------------------------------------------------------------
+
+struct colourdata {
+  ULONG rgb[3];
+  ULONG alpha;
+};
+
+ULONG argbof(const colourdata* d) {
+  return d->alpha << 24 | (d->rgb[0] >> 24) << 16 | (d->rgb[1] >> 24) << 8 | d->rgb[2] >> 24;
+}
+
+IPTR colourdispatch(IClass* cl, Object* obj, Msg msg) {
+  switch (msg->MethodID) {
+    case OM_NEW: {
+      Object* o = reinterpret_cast<Object*>(DoSuperMethodA(cl, obj, msg));
+      if (!o) return 0;
+      auto* d = INST_DATA<colourdata>(cl, o);
+      d->alpha = 0xFF;
+      const TagItem* s = reinterpret_cast<opSet*>(msg)->ops_AttrList;
+      while (const TagItem* t = NextTagItem(&s)) {
+        if (t->ti_Tag == MUIA_Coloradjust_RGB && t->ti_Data)
+          for (int i = 0; i < 3; ++i) d->rgb[i] = reinterpret_cast<const ULONG*>(t->ti_Data)[i];
+        if (t->ti_Tag == MUIA_Coloradjust_ARGB) {
+          const ULONG c = ULONG(t->ti_Data);
+          d->alpha = c >> 24;
+          for (int i = 0; i < 3; ++i) d->rgb[i] = ((c >> (16 - 8 * i)) & 0xFF) * 0x01010101u;
+        }
+      }
+      return IPTR(o);
+    }
+    case OM_SET: {
+      auto* d = INST_DATA<colourdata>(cl, obj);
+      const TagItem* s = reinterpret_cast<opSet*>(msg)->ops_AttrList;
+      while (const TagItem* t = NextTagItem(&s)) {
+        switch (t->ti_Tag) {
+          case MUIA_Coloradjust_RGB:
+            if (t->ti_Data)
+              for (int i = 0; i < 3; ++i) d->rgb[i] = reinterpret_cast<const ULONG*>(t->ti_Data)[i];
+            break;
+          case MUIA_Coloradjust_Red: d->rgb[0] = ULONG(t->ti_Data); break;
+          case MUIA_Coloradjust_Green: d->rgb[1] = ULONG(t->ti_Data); break;
+          case MUIA_Coloradjust_Blue: d->rgb[2] = ULONG(t->ti_Data); break;
+          case MUIA_Coloradjust_ARGB: {
+            const ULONG c = ULONG(t->ti_Data);
+            d->alpha = c >> 24;
+            for (int i = 0; i < 3; ++i) d->rgb[i] = ((c >> (16 - 8 * i)) & 0xFF) * 0x01010101u;
+            break;
+          }
+        }
+      }
+      MUI_Redraw(obj, MADF_DRAWOBJECT);
+      return DoSuperMethodA(cl, obj, msg);
+    }
+    case OM_GET: {
+      auto* d = INST_DATA<colourdata>(cl, obj);
+      auto* g = reinterpret_cast<opGet*>(msg);
+      switch (g->opg_AttrID) {
+        case MUIA_Coloradjust_RGB: return *g->opg_Storage = IPTR(d->rgb), TRUE;
+        case MUIA_Coloradjust_Red: return *g->opg_Storage = d->rgb[0], TRUE;
+        case MUIA_Coloradjust_Green: return *g->opg_Storage = d->rgb[1], TRUE;
+        case MUIA_Coloradjust_Blue: return *g->opg_Storage = d->rgb[2], TRUE;
+        case MUIA_Coloradjust_ARGB: return *g->opg_Storage = argbof(d), TRUE;
+      }
+      break;
+    }
+    case MUIM_AskMinMax: {
+      MUI_MinMax* mm = reinterpret_cast<MUIP_AskMinMax*>(msg)->MinMaxInfo;
+      mm->MinWidth += 60, mm->DefWidth += 120, mm->MaxWidth += MUI_MAXMAX;
+      mm->MinHeight += 30, mm->DefHeight += 60, mm->MaxHeight += MUI_MAXMAX;
+      return DoSuperMethodA(cl, obj, msg);
+    }
+    case MUIM_Draw: {
+      DoSuperMethodA(cl, obj, msg);
+      if (_rp(obj) && (reinterpret_cast<MUIP_Draw*>(msg)->flags & MADF_DRAWOBJECT))
+        fillrect(_rp(obj), _mleft(obj), _mtop(obj), _mwidth(obj), _mheight(obj), 0xFF000000 | argbof(INST_DATA<colourdata>(cl, obj)));
+      return 0;
+    }
+  }
+  return DoSuperMethodA(cl, obj, msg);
+}
+const builtinclass colourregistration{{MUIC_Coloradjust, MUIC_Group, sizeof(colourdata), colourdispatch}};
+
+// ---- Dtpic.mui ---------------------------------------------------------------------------------
+
+struct dtpicdata {
+  std::string name;
+};
+IPTR dtpicdispatch(IClass* cl, Object* obj, Msg msg) {
+  switch (msg->MethodID) {
+    case OM_NEW: {
+      Object* o = reinterpret_cast<Object*>(DoSuperMethodA(cl, obj, msg));
+      if (!o) return 0;
+      auto* d = new (INST_DATA(cl, o)) dtpicdata{};
+      if (IPTR n = GetTagData(MUIA_Dtpic_Name, 0, reinterpret_cast<opSet*>(msg)->ops_AttrList))
+        d->name = reinterpret_cast<const char*>(n);
+      return IPTR(o);
+    }
+    case OM_DISPOSE:
+      INST_DATA<dtpicdata>(cl, obj)->~dtpicdata();
+      break;
+    case OM_GET:
+      if (reinterpret_cast<opGet*>(msg)->opg_AttrID == MUIA_Dtpic_Name)
+        return *reinterpret_cast<opGet*>(msg)->opg_Storage = IPTR(INST_DATA<dtpicdata>(cl, obj)->name.c_str()), TRUE;
+      break;
+  }
+  return DoSuperMethodA(cl, obj, msg);
+}
+const builtinclass dtpicregistration{{MUIC_Dtpic, MUIC_Area, sizeof(dtpicdata), dtpicdispatch}};
+
+// ---- Bodychunk.mui -----------------------------------------------------------------------------
+
+struct bodydata {
+  const UBYTE* body;
+  const ULONG* colours;
+  LONG width, height, depth, masking, transparent;
+};
+IPTR bodydispatch(IClass* cl, Object* obj, Msg msg) {
+  switch (msg->MethodID) {
+    case OM_NEW: {
+      Object* o = reinterpret_cast<Object*>(DoSuperMethodA(cl, obj, msg));
+      if (!o) return 0;
+      auto* d = INST_DATA<bodydata>(cl, o);
+      const TagItem* t = reinterpret_cast<opSet*>(msg)->ops_AttrList;
+      d->body = reinterpret_cast<const UBYTE*>(GetTagData(MUIA_Bodychunk_Body, 0, t));
+      d->colours = reinterpret_cast<const ULONG*>(GetTagData(MUIA_Bitmap_SourceColors, 0, t));
+      d->width = LONG(GetTagData(MUIA_Bitmap_Width, 0, t));
+      d->height = LONG(GetTagData(MUIA_Bitmap_Height, 0, t));
+      d->depth = LONG(GetTagData(MUIA_Bodychunk_Depth, 0, t));
+      d->masking = LONG(GetTagData(MUIA_Bodychunk_Masking, 0, t));
+      d->transparent = LONG(GetTagData(MUIA_Bitmap_Transparent, 0, t));
+      if (GetTagData(MUIA_Bodychunk_Compression, 0, t) || d->depth < 1 || d->depth > 8) d->body = nullptr;
+      return IPTR(o);
+    }
+    case MUIM_AskMinMax: {
+      auto* d = INST_DATA<bodydata>(cl, obj);
+      MUI_MinMax* mm = reinterpret_cast<MUIP_AskMinMax*>(msg)->MinMaxInfo;
+      mm->MinWidth = WORD(mm->MinWidth + d->width), mm->DefWidth = WORD(mm->DefWidth + d->width), mm->MaxWidth = WORD(mm->MaxWidth + d->width);
+      mm->MinHeight = WORD(mm->MinHeight + d->height), mm->DefHeight = WORD(mm->DefHeight + d->height), mm->MaxHeight = WORD(mm->MaxHeight + d->height);
+      return DoSuperMethodA(cl, obj, msg);
+    }
+    case MUIM_Draw: {
+      DoSuperMethodA(cl, obj, msg);
+      auto* d = INST_DATA<bodydata>(cl, obj);
+      RastPort* rp = _rp(obj);
+      if (!rp || !d->body || !d->colours || !(reinterpret_cast<MUIP_Draw*>(msg)->flags & MADF_DRAWOBJECT)) return 0;
+      // An interleaved body: each row holds depth planes of ((width + 15) / 16) * 2 bytes.
+      const LONG rowbytes = ((d->width + 15) / 16) * 2;
+      for (LONG y = 0; y < d->height; ++y)
+        for (LONG x = 0; x < d->width; ++x) {
+          ULONG pen = 0;
+          for (LONG p = 0; p < d->depth; ++p)
+            if (d->body[(y * d->depth + p) * rowbytes + x / 8] & (0x80 >> (x % 8))) pen |= 1u << p;
+          if (d->masking == 2 && LONG(pen) == d->transparent) continue;
+          const ULONG* c = d->colours + 3 * pen;
+          fillrect(rp, _mleft(obj) + x, _mtop(obj) + y, 1, 1, 0xFF000000 | (c[0] >> 24) << 16 | (c[1] >> 24) << 8 | c[2] >> 24);
+        }
+      return 0;
+    }
+  }
+  return DoSuperMethodA(cl, obj, msg);
+}
+const builtinclass bodyregistration{{MUIC_Bodychunk, MUIC_Area, sizeof(bodydata), bodydispatch}};
+
+// ---- Keyadjust.mui and Textinput.mcc ----------------------------------------------------------
+
+IPTR keydispatch(IClass* cl, Object* obj, Msg msg) {
+  switch (msg->MethodID) {
+    case OM_NEW: {
+      const IPTR key = GetTagData(MUIA_Keyadjust_Key, 0, reinterpret_cast<opSet*>(msg)->ops_AttrList);
+      return IPTR(key ? newwith(cl, obj, msg, {{MUIA_String_Contents, key}}) : reinterpret_cast<Object*>(DoSuperMethodA(cl, obj, msg)));
+    }
+    case OM_SET: {
+      // The key is the contents: a set of either sets both.
+      std::vector<TagItem> copy;
+      const TagItem* s = reinterpret_cast<opSet*>(msg)->ops_AttrList;
+      while (const TagItem* t = NextTagItem(&s)) {
+        copy.push_back(*t);
+        if (t->ti_Tag == MUIA_Keyadjust_Key) copy.push_back(TagItem{MUIA_String_Contents, t->ti_Data});
+      }
+      copy.push_back(TagItem{TAG_DONE, 0});
+      opSet m = *reinterpret_cast<opSet*>(msg);
+      m.ops_AttrList = copy.data();
+      return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(&m));
+    }
+    case OM_GET:
+      if (reinterpret_cast<opGet*>(msg)->opg_AttrID == MUIA_Keyadjust_Key) {
+        IPTR v = 0;
+        GetAttr(MUIA_String_Contents, obj, &v);
+        return *reinterpret_cast<opGet*>(msg)->opg_Storage = v, TRUE;
+      }
+      break;
+  }
+  return DoSuperMethodA(cl, obj, msg);
+}
+const builtinclass keyregistration{{MUIC_Keyadjust, MUIC_String, 0, keydispatch}};
+
+IPTR textinputdispatch(IClass* cl, Object* obj, Msg msg) {
+  if (msg->MethodID == OM_NEW) return IPTR(newwith(cl, obj, msg, {{MUIA_String_MaxLen, 65536}}));
+  return DoSuperMethodA(cl, obj, msg);
+}
+const builtinclass textinputregistration{{MUIC_Textinput, MUIC_String, 0, textinputdispatch}};
+
+// ---- Mccprefs.mui ------------------------------------------------------------------------------
+
+struct prefsdata {
+  std::vector<gadgetregistration> gadgets;
+};
+IClass* prefsclass() {
+  static IClass* cl = MUI_GetClass(MUIC_Mccprefs);
+  return cl;
+}
+IPTR prefsdispatch(IClass* cl, Object* obj, Msg msg) {
+  IPTR* w = reinterpret_cast<IPTR*>(msg);
+  switch (msg->MethodID) {
+    case OM_NEW: {
+      Object* o = reinterpret_cast<Object*>(DoSuperMethodA(cl, obj, msg));
+      if (o) new (INST_DATA(cl, o)) prefsdata{};
+      return IPTR(o);
+    }
+    case OM_DISPOSE:
+      INST_DATA<prefsdata>(cl, obj)->~prefsdata();
+      break;
+    case MUIM_Mccprefs_RegisterGadget: {
+      gadgetregistration r{reinterpret_cast<Object*>(w[1]), ULONG(w[2]), 0, 0, nullptr};
+      const ULONG n = ULONG(w[3]);
+      if (n >= 1) r.title = w[4];
+      if (n >= 2) r.attr = ULONG(w[5]);
+      if (n >= 3) r.label = reinterpret_cast<Object*>(w[6]);
+      INST_DATA<prefsdata>(cl, obj)->gadgets.push_back(r);
+      return TRUE;
+    }
+  }
+  return DoSuperMethodA(cl, obj, msg);
+}
+const builtinclass prefsregistration{{MUIC_Mccprefs, MUIC_Group, sizeof(prefsdata), prefsdispatch}};
+
+// ---- Poplist.mui and Popasl.mui ----------------------------------------------------------------
+
+struct poplistdata {
+  std::vector<std::string> entries;
+};
+IClass* poplistclass() {
+  static IClass* cl = MUI_GetClass(MUIC_Poplist);
+  return cl;
+}
+IPTR poplistdispatch(IClass* cl, Object* obj, Msg msg) {
+  switch (msg->MethodID) {
+    case OM_NEW: {
+      Object* o = reinterpret_cast<Object*>(DoSuperMethodA(cl, obj, msg));
+      if (!o) return 0;
+      auto* d = new (INST_DATA(cl, o)) poplistdata{};
+      for (auto** p = reinterpret_cast<const char**>(GetTagData(MUIA_Poplist_Array, 0, reinterpret_cast<opSet*>(msg)->ops_AttrList));
+           p && *p; ++p)
+        d->entries.emplace_back(*p);
+      return IPTR(o);
+    }
+    case OM_DISPOSE:
+      INST_DATA<poplistdata>(cl, obj)->~poplistdata();
+      break;
+  }
+  return DoSuperMethodA(cl, obj, msg);
+}
+const builtinclass poplistregistration{{MUIC_Poplist, MUIC_Popobject, sizeof(poplistdata), poplistdispatch}};
+
+struct aslscripts {
+  std::mutex lock;
+  std::deque<std::string> answers;
+};
+aslscripts& asl() {
+  static aslscripts s;
+  return s;
+}
+IPTR popasldispatch(IClass* cl, Object* obj, Msg msg) {
+  if (msg->MethodID == MUIM_Popstring_Open) {
+    std::string answer;
+    {
+      std::lock_guard<std::mutex> g(asl().lock);
+      if (!asl().answers.empty()) answer = asl().answers.front(), asl().answers.pop_front();
+    }
+    if (answer.empty()) return FALSE;
+    IPTR str = 0;
+    GetAttr(MUIA_Popstring_String, obj, &str);
+    if (str) SetAttrs(reinterpret_cast<Object*>(str), MUIA_String_Contents, answer.c_str(), TAG_DONE);
+    return TRUE;
+  }
+  return DoSuperMethodA(cl, obj, msg);
+}
+const builtinclass poplaslregistration{{MUIC_Popasl, MUIC_Popstring, 0, popasldispatch}};
+
+}  // namespace
+
+std::vector<gadgetregistration> registered(Object* mccprefs) {
+  IClass* cl = prefsclass();
+  return mccprefs && isa(mccprefs, cl) ? INST_DATA<prefsdata>(cl, mccprefs)->gadgets : std::vector<gadgetregistration>{};
+}
+
+BOOL poplistchoose(Object* poplist, LONG i) {
+  IClass* cl = poplistclass();
+  if (!poplist || !isa(poplist, cl)) return FALSE;
+  poplistdata* d = INST_DATA<poplistdata>(cl, poplist);
+  if (i < 0 || size_t(i) >= d->entries.size()) return FALSE;
+  IPTR str = 0;
+  GetAttr(MUIA_Popstring_String, poplist, &str);
+  if (str) SetAttrs(reinterpret_cast<Object*>(str), MUIA_String_Contents, d->entries[size_t(i)].c_str(), TAG_DONE);
+  DoMethod(poplist, MUIM_Popstring_Close, TRUE);
+  return TRUE;
+}
+
+void scriptasl(const char* answer) {
+  std::lock_guard<std::mutex> g(asl().lock);
+  asl().answers.emplace_back(answer ? answer : "");
+}
+
+}  // namespace platform::mui
