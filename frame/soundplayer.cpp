@@ -64,7 +64,13 @@ void soundplayerdispose(soundplayer* player) {
   // A stopped playback has replied its message when the stop returns.
   for (soundplayback* pb = player->running; pb; pb = pb->next) DoMethod(pb->output, MMM_Stop);
   soundreap(player);
-  // Anything still in the chain would have no message coming: free it here (not expected).
+  // An output that has not replied yet replies when it is disposed; after that nothing is left
+  // that could reach the port.
+  for (soundplayback* pb = player->running; pb; pb = pb->next) {
+    DisposeObject(pb->output);
+    pb->output = nullptr;
+  }
+  soundreap(player);
   while (player->running) collect(player, player->running);
   deleteport(player->port);
   CloseLibrary(player->audiobase);
