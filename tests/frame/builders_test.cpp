@@ -10,8 +10,11 @@
 #include "platform/mui/area.h"
 #include "platform/mui/controls.h"
 #include "platform/mui/group.h"
+#include "platform/mui/application.h"
 #include "platform/mui/menu.h"
+#include "platform/mui/muidriver.h"
 #include "platform/mui/text.h"
+#include "platform/mui/window.h"
 #include "tests/support/platformtest.h"
 
 namespace {
@@ -175,6 +178,23 @@ TEST_F(builders, ChecklabelTogglesAsOneAndHandsOutItsLabel) {
   Object* second = keep(checklabel("Sound", nullptr));
   EXPECT_NE(second, nullptr);
   EXPECT_EQ(untouched, reinterpret_cast<Object*>(0x1234));
+}
+
+TEST_F(builders, ClickingTheLabelTicksTheBox) {
+  Object* label = nullptr;
+  Object* box = checklabel("Show pointer", &label);
+  ASSERT_TRUE(box && label);
+  Object* win = MUI_NewObject(MUIC_Window, MUIA_Window_RootObject, box, TAG_DONE);
+  Object* app = keep(MUI_NewObject(MUIC_Application, MUIA_Application_Window, win, TAG_DONE));
+  ASSERT_NE(app, nullptr);
+  platform::mui::set(win, MUIA_Window_Open, TRUE);
+  ASSERT_EQ(get(win, MUIA_Window_Open), 1u);
+  EXPECT_EQ(get(box, MUIA_Selected), IPTR(FALSE));
+  EXPECT_TRUE(platform::mui::click(label));
+  EXPECT_EQ(get(box, MUIA_Selected), IPTR(TRUE));
+  EXPECT_TRUE(platform::mui::click(label));
+  EXPECT_EQ(get(box, MUIA_Selected), IPTR(FALSE));
+  platform::mui::set(win, MUIA_Window_Open, FALSE);
 }
 
 TEST_F(builders, NothingToShowMakesNothing) {
