@@ -37,11 +37,6 @@ class soundplayertest : public opened {
  protected:
   void SetUp() override {
     opened::SetUp();
-    // The framework registers itself as "multimedia.class"; the module asks for it in its drawer.
-    if (Library* mm = OpenLibrary("multimedia/multimedia.class", 52))
-      CloseLibrary(mm);
-    else
-      platform::addbuiltinlibrary("multimedia/multimedia.class", 52, 0);
     base = open();
     ASSERT_NE(base, nullptr);
     g = opener(base)->global;
