@@ -155,9 +155,18 @@ bool runliveview(desktop& d, double seconds, const std::string& windowshot, bool
         case SDL_MOUSEWHEEL: platform::wheel(e.wheel.y); break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-          if (e.key.repeat) break;
           UWORD code = rawkeyof(e.key.keysym.scancode);
           if (code == 0xFFFF) break;
+          if (e.key.repeat) {  // a held key repeats as the keyboard does; qualifier keys do not
+            if (e.type == SDL_KEYDOWN && heldkeys.count(code) && (code < RAWKEY_LSHIFT || code > RAWKEY_RCOMMAND)) {
+              InputEvent rep;
+              rep.ie_Class = IECLASS_RAWKEY;
+              rep.ie_Code = code;
+              rep.ie_Qualifier = IEQUALIFIER_REPEAT;
+              platform::injectevent(rep);
+            }
+            break;
+          }
           if (e.type == SDL_KEYDOWN) {
             if (heldkeys.insert(code).second) platform::presskey(code);
           } else if (heldkeys.erase(code)) {

@@ -4,6 +4,7 @@
 #include "host/livedesk.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -231,13 +232,13 @@ class liveloop : public livedesk {
     livedesk::TearDown();
   }
   // Runs the view until it takes the pushed SDL_QUIT (a limit of seconds guards a fault).
-  void runwith(const std::vector<SDL_Event>& events) {
+  void runwith(const std::vector<SDL_Event>& events, const std::string& windowshot = "") {
     ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
     for (SDL_Event e : events) ASSERT_EQ(SDL_PushEvent(&e), 1);
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
-    ASSERT_TRUE(host::runliveview(d, 20, "", false));
+    ASSERT_TRUE(host::runliveview(d, 20, windowshot, false));
   }
   host::desktop d;
 };
@@ -268,7 +269,33 @@ TEST_F(liveloop, DroppedFilesBecomeAnAppMessage) {
   CloseWindow(app);
 }
 
-TEST_F(liveloop, HeldKeysAreLetGoWhenTheViewLosesTheKeyboardOrCloses) {
+TEST_F(liveloop, TheViewDrawsTheHoveredWindowsPointerWhichScreenReadsLeaveOut) {
+  Window* w = openat(d.screen, 200, 200, 100, 100);
+  ASSERT_NE(w, nullptr);
+  SetWindowPointer(w, WA_PointerType, POINTERTYPE_AIMING, TAG_DONE);
+  SDL_Event move{};
+  move.type = SDL_MOUSEMOTION;
+  move.motion.x = 250;
+  move.motion.y = 250;
+  std::string shot = hostpath("T:") + "/view.png";
+  runwith({move}, shot);
+  png_image img{};
+  img.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&img, shot.c_str()));
+  img.format = PNG_FORMAT_BGRA;  // little-endian words 0xAARRGGBB
+  std::vector<uint32_t> view(size_t(img.width) * img.height);
+  ASSERT_TRUE(png_image_finish_read(&img, nullptr, view.data(), 0, nullptr));
+  ASSERT_EQ(img.width, 640u);
+  ASSERT_EQ(img.height, 480u);
+  // The cross hair's white centre line through its hot spot, where the arrow would put its black tip.
+  for (LONG y : {243, 250, 257}) EXPECT_EQ(view[size_t(y) * 640 + 250], 0xFFFFFFFFu) << y;
+  EXPECT_EQ(view[size_t(250) * 640 + 238], 0xFFD8D8D8u) << "the window around the pointer";
+  std::vector<ULONG> screen = platform::screenpixels(d.screen, 240, 240, 20, 20);
+  for (ULONG p : screen) ASSERT_EQ(p, 0xFFD8D8D8u) << "a screen read shows the window, never the pointer";
+  CloseWindow(w);
+}
+
+TEST_F(liveloop, KeysRepeatWhileHeldAndAreLetGoWhenTheViewLosesTheKeyboardOrCloses) {
   Window* w = openat(d.screen, 300, 300, 100, 100, IDCMP_RAWKEY);
   ASSERT_NE(w, nullptr);
   ActivateWindow(w);
@@ -292,8 +319,24 @@ TEST_F(liveloop, HeldKeysAreLetGoWhenTheViewLosesTheKeyboardOrCloses) {
   EXPECT_EQ(keys[2].second & IEQUALIFIER_LSHIFT, 0) << "a later key is not shifted";
   EXPECT_EQ(platform::currentqualifier() & IEQUALIFIER_LSHIFT, 0);
 
-  runwith({shift});
-  EXPECT_EQ(platform::currentqualifier() & IEQUALIFIER_LSHIFT, 0) << "closing the view lets go too";
+  SDL_Event again = a, up = a;
+  again.key.repeat = 1;
+  SDL_Event shiftagain = shift;
+  shiftagain.key.repeat = 1;
+  up.type = SDL_KEYUP;
+  runwith({shift, shiftagain, a, again, up});
+  keys.clear();
+  while (auto* m = reinterpret_cast<IntuiMessage*>(GetMsg(w->UserPort))) {
+    if (m->Class == IDCMP_RAWKEY) keys.emplace_back(m->Code, m->Qualifier);
+    ReplyMsg(&m->ExecMessage);
+  }
+  // Shift, A, A repeated, A up, and the closing view letting go of Shift.
+  ASSERT_EQ(keys.size(), 5u);
+  EXPECT_EQ(keys[2].first, 0x20);
+  EXPECT_EQ(keys[2].second, IEQUALIFIER_LSHIFT | IEQUALIFIER_REPEAT);
+  EXPECT_EQ(keys[3].first, 0xA0);
+  EXPECT_EQ(keys[4].first, UWORD(RAWKEY_LSHIFT | IECODE_UP_PREFIX)) << "closing the view lets go too";
+  EXPECT_EQ(platform::currentqualifier() & IEQUALIFIER_LSHIFT, 0);
   while (auto* m = GetMsg(w->UserPort)) ReplyMsg(m);
   CloseWindow(w);
 }
