@@ -1,4 +1,5 @@
 // The live view: the front screen in an SDL2 window, mouse and keyboard into the input stream.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -126,6 +127,15 @@ bool runliveview(desktop& d, double seconds, const std::string& windowshot, bool
   pointers.load(platform::defaultpointerdrawer);
   dropcollector drops;
   std::set<UWORD> heldkeys, heldbuttons;  // released when the window loses the keyboard
+  // The letterbox around a scaled view reports points beyond the screen: they count at its edge.
+  auto movewithin = [](LONG x, LONG y) {
+    Screen* front = platform::intuitionbase() ? platform::intuitionbase()->FirstScreen : nullptr;
+    if (front) {
+      x = std::clamp<LONG>(x, 0, front->Width - 1);
+      y = std::clamp<LONG>(y, 0, front->Height - 1);
+    }
+    platform::movepointer(x, y);
+  };
   auto start = std::chrono::steady_clock::now();
   std::vector<ULONG> px;
   bool run = true;
@@ -138,13 +148,13 @@ bool runliveview(desktop& d, double seconds, const std::string& windowshot, bool
     while (SDL_PollEvent(&e)) {
       switch (e.type) {
         case SDL_QUIT: run = false; break;
-        case SDL_MOUSEMOTION: platform::movepointer(e.motion.x, e.motion.y); break;
+        case SDL_MOUSEMOTION: movewithin(e.motion.x, e.motion.y); break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
           UWORD code = e.button.button == SDL_BUTTON_LEFT    ? IECODE_LBUTTON
                        : e.button.button == SDL_BUTTON_RIGHT ? IECODE_RBUTTON
                                                              : IECODE_MBUTTON;
-          platform::movepointer(e.button.x, e.button.y);
+          movewithin(e.button.x, e.button.y);
           if (e.type == SDL_MOUSEBUTTONDOWN) {
             if (heldbuttons.insert(code).second) platform::pressbutton(code);
           } else if (heldbuttons.erase(code)) {
