@@ -231,8 +231,12 @@ bool runliveview(desktop& d, double seconds, const std::string& windowshot, bool
       beeps = b;
       for (ULONG& p : px) p ^= 0x00FFFFFF;
     }
-    drawpointer(px, fw, fh, front->MouseX, front->MouseY,
-                pointerfor(pointers, pointerwindow(front, front->MouseX, front->MouseY)));
+    {  // under the lock: a window's own pointer image stays valid while it is drawn
+      ULONG ib = LockIBase(0);
+      drawpointer(px, fw, fh, front->MouseX, front->MouseY,
+                  pointerfor(pointers, pointerwindow(front, front->MouseX, front->MouseY)));
+      UnlockIBase(ib);
+    }
     SDL_UpdateTexture(tex, nullptr, px.data(), int(fw * 4));
     SDL_RenderClear(ren);
     SDL_RenderCopy(ren, tex, nullptr, nullptr);
