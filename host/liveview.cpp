@@ -47,6 +47,19 @@ UWORD rawkeyof(SDL_Scancode sc) {
     case SDL_SCANCODE_TAB: return RAWKEY_TAB;
     case SDL_SCANCODE_RETURN: return RAWKEY_RETURN;
     case SDL_SCANCODE_KP_ENTER: return 0x43;
+    case SDL_SCANCODE_KP_0: return 0x0F;
+    case SDL_SCANCODE_KP_1: return 0x1D;
+    case SDL_SCANCODE_KP_2: return 0x1E;
+    case SDL_SCANCODE_KP_3: return 0x1F;
+    case SDL_SCANCODE_KP_4: return 0x2D;
+    case SDL_SCANCODE_KP_5: return 0x2E;
+    case SDL_SCANCODE_KP_6: return 0x2F;
+    case SDL_SCANCODE_KP_7: return 0x3D;
+    case SDL_SCANCODE_KP_8: return 0x3E;
+    case SDL_SCANCODE_KP_9: return 0x3F;
+    case SDL_SCANCODE_KP_PERIOD: return 0x3C;
+    case SDL_SCANCODE_KP_DIVIDE: return 0x5C;
+    case SDL_SCANCODE_KP_MULTIPLY: return 0x5D;
     case SDL_SCANCODE_ESCAPE: return RAWKEY_ESC;
     case SDL_SCANCODE_DELETE: return RAWKEY_DELETE;
     case SDL_SCANCODE_UP: return RAWKEY_UP;
@@ -87,6 +100,23 @@ void droppoint(SDL_Window* win, SDL_Renderer* ren, Screen* front, LONG& x, LONG&
   float lx = 0, ly = 0;
   SDL_RenderWindowToLogical(ren, gx - wx, gy - wy, &lx, &ly);
   if (lx >= 0 && ly >= 0 && lx < front->Width && ly < front->Height) x = LONG(lx), y = LONG(ly);
+}
+
+bool keypadkey(UWORD code) {
+  switch (code) {
+    case 0x0F: case 0x1D: case 0x1E: case 0x1F: case 0x2D: case 0x2E: case 0x2F: case 0x3C: case 0x3D: case 0x3E:
+    case 0x3F: case 0x43: case RAWKEY_KP_MINUS: case 0x5C: case 0x5D: case RAWKEY_KP_PLUS: return true;
+    default: return false;
+  }
+}
+
+// A key goes down (again, when it repeats) or up; keypad keys carry the numeric-pad qualifier.
+void sendkey(UWORD code, bool up, bool repeat) {
+  InputEvent ev;
+  ev.ie_Class = IECLASS_RAWKEY;
+  ev.ie_Code = UWORD(code | (up ? IECODE_UP_PREFIX : 0));
+  ev.ie_Qualifier = UWORD((repeat ? IEQUALIFIER_REPEAT : 0) | (keypadkey(code) ? IEQUALIFIER_NUMERICPAD : 0));
+  platform::injectevent(ev);
 }
 
 bool writepng(const std::vector<ULONG>& px, LONG w, LONG h, const std::string& path) {
@@ -169,18 +199,14 @@ bool runliveview(desktop& d, double seconds, const std::string& windowshot, bool
           if (code == 0xFFFF) break;
           if (e.key.repeat) {  // a held key repeats as the keyboard does; qualifier keys do not
             if (e.type == SDL_KEYDOWN && heldkeys.count(code) && (code < RAWKEY_LSHIFT || code > RAWKEY_RCOMMAND)) {
-              InputEvent rep;
-              rep.ie_Class = IECLASS_RAWKEY;
-              rep.ie_Code = code;
-              rep.ie_Qualifier = IEQUALIFIER_REPEAT;
-              platform::injectevent(rep);
+              sendkey(code, false, true);
             }
             break;
           }
           if (e.type == SDL_KEYDOWN) {
-            if (heldkeys.insert(code).second) platform::presskey(code);
+            if (heldkeys.insert(code).second) sendkey(code, false, false);
           } else if (heldkeys.erase(code)) {
-            platform::releasekey(code);
+            sendkey(code, true, false);
           }
           break;
         }
@@ -188,7 +214,7 @@ bool runliveview(desktop& d, double seconds, const std::string& windowshot, bool
           // Keys and buttons let go elsewhere never come back as releases: let go of them here,
           // so that no qualifier stays held in the desktop.
           if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-            for (UWORD k : heldkeys) platform::releasekey(k);
+            for (UWORD k : heldkeys) sendkey(k, true, false);
             for (UWORD b : heldbuttons) platform::releasebutton(b);
             heldkeys.clear();
             heldbuttons.clear();
@@ -245,7 +271,7 @@ bool runliveview(desktop& d, double seconds, const std::string& windowshot, bool
     if (seconds > 0 && t >= seconds) run = false;
     SDL_Delay(30);
   }
-  for (UWORD k : heldkeys) platform::releasekey(k);  // nothing stays held once the view is gone
+  for (UWORD k : heldkeys) sendkey(k, true, false);  // nothing stays held once the view is gone
   for (UWORD b : heldbuttons) platform::releasebutton(b);
   bool ok = true;
   if (!windowshot.empty()) {

@@ -341,6 +341,43 @@ TEST_F(liveloop, KeysRepeatWhileHeldAndAreLetGoWhenTheViewLosesTheKeyboardOrClos
   CloseWindow(w);
 }
 
+TEST_F(liveloop, HostKeysArriveAsRawKeys) {
+  Window* w = openat(d.screen, 300, 300, 100, 100, IDCMP_RAWKEY);
+  ASSERT_NE(w, nullptr);
+  ActivateWindow(w);
+  struct {
+    SDL_Scancode key;
+    UWORD code;
+    bool keypad;
+  } cases[] = {{SDL_SCANCODE_5, 0x05, false},        {SDL_SCANCODE_KP_5, 0x2E, true},
+               {SDL_SCANCODE_KP_ENTER, 0x43, true},  {SDL_SCANCODE_RETURN, RAWKEY_RETURN, false},
+               {SDL_SCANCODE_KP_MINUS, 0x4A, true},  {SDL_SCANCODE_LEFT, RAWKEY_LEFT, false},
+               {SDL_SCANCODE_F12, RAWKEY_F12, false}, {SDL_SCANCODE_RGUI, RAWKEY_RCOMMAND, false}};
+  std::vector<SDL_Event> events;
+  for (const auto& c : cases) {
+    SDL_Event down{};
+    down.type = SDL_KEYDOWN;
+    down.key.keysym.scancode = c.key;
+    SDL_Event up = down;
+    up.type = SDL_KEYUP;
+    events.push_back(down);
+    events.push_back(up);
+  }
+  runwith(events);
+  std::vector<std::pair<UWORD, UWORD>> keys;
+  while (auto* m = reinterpret_cast<IntuiMessage*>(GetMsg(w->UserPort))) {
+    if (m->Class == IDCMP_RAWKEY) keys.emplace_back(m->Code, m->Qualifier);
+    ReplyMsg(&m->ExecMessage);
+  }
+  ASSERT_EQ(keys.size(), 2 * std::size(cases));
+  for (size_t i = 0; i < std::size(cases); i++) {
+    EXPECT_EQ(keys[2 * i].first, cases[i].code) << i;
+    EXPECT_EQ(keys[2 * i + 1].first, UWORD(cases[i].code | IECODE_UP_PREFIX)) << i;
+    EXPECT_EQ((keys[2 * i].second & IEQUALIFIER_NUMERICPAD) != 0, cases[i].keypad) << i;
+  }
+  CloseWindow(w);
+}
+
 #endif
 
 }  // namespace
