@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/clipboard/clipboard.h"
+#include "platform/dos/sysroot.h"
 #include "platform/icon/icon.h"
 #include "platform/layers/layers.h"
 #include "platform/openurl/openurl.h"
@@ -128,10 +130,31 @@ Window* droptarget(Screen* s, LONG x, LONG y) {
   return w;
 }
 
+// A dropped file outside every volume gets its drawer mounted as a volume of its own
+// ("Dropped1:", ...), so that the receiver can reach it; a folder or name with a colon cannot be
+// named on this system and is left out.
+void reachable(const std::string& host) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path p = fs::path(host).lexically_normal();
+  if (!p.is_absolute() || !fs::exists(p, ec) || !platform::systempath(p.string()).empty()) return;
+  fs::path drawer = p.parent_path();
+  if (drawer.string().find(':') != std::string::npos || p.filename().string().find(':') != std::string::npos)
+    return;
+  if (!fs::is_directory(drawer, ec) || !platform::systempath(drawer.string()).empty()) return;
+  for (int n = 1; n < 10000; n++) {
+    std::string name = "Dropped" + std::to_string(n);
+    if (platform::resolve((name + ":").c_str()).ok) continue;  // taken
+    platform::setvolume(name, drawer.string());
+    return;
+  }
+}
+
 bool dropcollector::complete(Screen* s, LONG x, LONG y) {
   std::vector<std::string> f;
   f.swap(files);
   if (f.empty()) return false;
+  for (const std::string& h : f) reachable(h);
   ULONG ib = LockIBase(0);
   Window* w = droptarget(s, x, y);
   bool sent = w && platform::drophostfiles(w, f, WORD(x - w->LeftEdge), WORD(y - w->TopEdge));

@@ -57,7 +57,10 @@ Window* droptarget(Screen* s, LONG x, LONG y);
 
 // Collects the files of one drop (the live window reports them one by one) and delivers them as
 // one app message to the window under the drop point. complete() returns whether a message was
-// sent (the window is an app window and at least one file exists in the system's tree).
+// sent (the window is an app window and at least one of the files exists). A file outside the
+// system's volumes gets its host drawer mounted as a volume "DroppedN:" (one per drawer, for the
+// rest of the run), as the person chose to hand it to the desktop; names with a colon, which the
+// system cannot name, are left out.
 class dropcollector {
  public:
   void begin() { files.clear(); }

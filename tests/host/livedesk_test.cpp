@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "host/desktop.h"
 #include "platform/clipboard/clipboard.h"
@@ -167,6 +168,41 @@ TEST_F(livedesk, DropsReachTheAppWindowUnderThePoint) {
   CloseWindow(plain);
   CloseWindow(app);
   UnlockPubScreen(nullptr, s);
+}
+
+TEST_F(livedesk, FilesFromOutsideTheSystemGetTheirDrawerMounted) {
+  namespace fs = std::filesystem;
+  fs::path outside = fs::temp_directory_path() / ("kestrel-drop-" + std::to_string(getpid()));
+  fs::create_directories(outside / "pics");
+  fs::create_directories(outside / "odd:drawer");
+  for (const char* f : {"pics/one.png", "pics/two.png", "odd:drawer/three.png"}) std::ofstream(outside / f) << "x";
+  Screen* s = LockPubScreen(nullptr);
+  Window* app = openat(s, 100, 100, 200, 200);
+  MsgPort* port = CreateMsgPort();
+  AppWindow* aw = AddAppWindowA(1, 0, app, port, nullptr);
+  ASSERT_NE(aw, nullptr);
+  host::dropcollector drops;
+  // One drop, then another from the same drawer: one volume serves both.
+  for (const char* name : {"one.png", "two.png"}) {
+    drops.add((outside / "pics" / name).string());
+    drops.add((outside / "odd:drawer/three.png").string());
+    ASSERT_TRUE(drops.complete(s, 150, 150)) << name;
+    auto* am = reinterpret_cast<AppMessage*>(GetMsg(port));
+    ASSERT_NE(am, nullptr);
+    ASSERT_EQ(am->am_NumArgs, 1) << "a drawer with a colon cannot be named here";
+    char path[500];
+    ASSERT_TRUE(NameFromLock(am->am_ArgList[0].wa_Lock, path, sizeof(path)));
+    EXPECT_STREQ(path, "Dropped1:");
+    EXPECT_STREQ(am->am_ArgList[0].wa_Name, name);
+    ReplyMsg(&am->am_Message);
+  }
+  EXPECT_FALSE(platform::resolve("Dropped2:").ok);
+  RemoveAppWindow(aw);
+  DeleteMsgPort(port);
+  CloseWindow(app);
+  UnlockPubScreen(nullptr, s);
+  std::error_code ec;
+  fs::remove_all(outside, ec);
 }
 
 // Commits an FTXT clip on unit 0 as a text writer does.
