@@ -16,9 +16,14 @@
 //              (frame/timer.h); createport/deleteport, named ports (frame/ports.h).
 // Start-up     the library bases and classes in the global block; newcustomclass for classes
 //              that belong to the opening; errorrequester (frame/startup.h).
+// Services     clipopen/clipwritetext/clipclose, text clips (frame/clipboard.h); the bar's
+//              sample player soundplayernew/soundload/soundplay/soundreap (frame/soundplayer.h);
+//              the GUI object builders space, textbutton, checklabel, ... (frame/builders.h).
 #pragma once
 
+#include "frame/builders.h"
 #include "frame/catalog.h"
+#include "frame/clipboard.h"
 #include "frame/context.h"
 #include "frame/errorcode.h"
 #include "frame/globalblock.h"
@@ -26,6 +31,7 @@
 #include "frame/ports.h"
 #include "frame/process.h"
 #include "frame/runtime.h"
+#include "frame/soundplayer.h"
 #include "frame/startup.h"
 #include "frame/textbuffer.h"
 #include "frame/timer.h"

@@ -1,8 +1,7 @@
-// The module's way to an easy requester (title, body format with its arguments, gadgets).
-//
-// intuition's requesters are not in the platform yet: until they are, the requester is written
-// to the serial debug output as one line "requester <title>: <body> [<gadgets>]" and answers as
-// if the rightmost gadget was chosen (0, as a one-gadget requester does).
+// The module's way to an easy requester: title, body format with its arguments (the system
+// formatter's, IPTR slots), gadget labels separated by '|'. Shown on the default public screen,
+// with no window of its own; returns the gadget chosen as intuition numbers it (the rightmost
+// is 0). Blocks the calling task or process until answered.
 #pragma once
 
 #include "platform/exec/types.h"

@@ -25,7 +25,10 @@ void closedesktop(desktop& d);
 
 // The live view: shows the front screen in an SDL2 window and feeds its mouse and keyboard into
 // the input stream until the window closes or `seconds` pass (0: no limit). windowshot: a PNG of
-// what the window showed last ("" for none). Returns false when no display can be opened.
-bool runliveview(desktop& d, double seconds, const std::string& windowshot);
+// what the window showed last ("" for none). While it runs, committed text clips reach the host's
+// clipboard, files dropped on the window reach the app window under the pointer, the pointer
+// follows the windows' pointer types, and with openurls the host opens http(s) URLs. Returns false
+// when no display can be opened.
+bool runliveview(desktop& d, double seconds, const std::string& windowshot, bool openurls = true);
 
 }  // namespace host

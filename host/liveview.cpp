@@ -1,9 +1,14 @@
 // The live view: the front screen in an SDL2 window, mouse and keyboard into the input stream.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <set>
 
 #include "host/desktop.h"
+#include "host/livedesk.h"
+#include "platform/icon/icon.h"
 #include "platform/cybergraphics/cybergraphics.h"
 #include "platform/multimedia/imageencode.h"
 
@@ -42,6 +47,19 @@ UWORD rawkeyof(SDL_Scancode sc) {
     case SDL_SCANCODE_TAB: return RAWKEY_TAB;
     case SDL_SCANCODE_RETURN: return RAWKEY_RETURN;
     case SDL_SCANCODE_KP_ENTER: return 0x43;
+    case SDL_SCANCODE_KP_0: return 0x0F;
+    case SDL_SCANCODE_KP_1: return 0x1D;
+    case SDL_SCANCODE_KP_2: return 0x1E;
+    case SDL_SCANCODE_KP_3: return 0x1F;
+    case SDL_SCANCODE_KP_4: return 0x2D;
+    case SDL_SCANCODE_KP_5: return 0x2E;
+    case SDL_SCANCODE_KP_6: return 0x2F;
+    case SDL_SCANCODE_KP_7: return 0x3D;
+    case SDL_SCANCODE_KP_8: return 0x3E;
+    case SDL_SCANCODE_KP_9: return 0x3F;
+    case SDL_SCANCODE_KP_PERIOD: return 0x3C;
+    case SDL_SCANCODE_KP_DIVIDE: return 0x5C;
+    case SDL_SCANCODE_KP_MULTIPLY: return 0x5D;
     case SDL_SCANCODE_ESCAPE: return RAWKEY_ESC;
     case SDL_SCANCODE_DELETE: return RAWKEY_DELETE;
     case SDL_SCANCODE_UP: return RAWKEY_UP;
@@ -70,15 +88,35 @@ UWORD rawkeyof(SDL_Scancode sc) {
   }
 }
 
-// A small arrow, drawn over the view only (screen reads never contain it).
-void drawpointer(std::vector<ULONG>& px, LONG w, LONG h, LONG x, LONG y) {
-  for (LONG dy = 0; dy < 16; dy++)
-    for (LONG dx = 0; dx <= dy / 2 + dy / 4 && dx < 10; dx++) {
-      LONG X = x + dx, Y = y + dy;
-      if (X < 0 || Y < 0 || X >= w || Y >= h) continue;
-      bool edge = dx == 0 || dx == dy / 2 + dy / 4 || dy == 15;
-      px[size_t(Y) * w + X] = edge ? 0xFF000000 : 0xFFFFFFFF;
-    }
+// Where a drop lands on the screen: the host pointer mapped into the view when the display can
+// tell (the drag holds the pointer, so no motion arrives meanwhile), else the last pointer position.
+void droppoint(SDL_Window* win, SDL_Renderer* ren, Screen* front, LONG& x, LONG& y) {
+  platform::pointerposition(x, y);
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::strcmp(driver, "x11") != 0) return;
+  int gx = 0, gy = 0, wx = 0, wy = 0;
+  SDL_GetGlobalMouseState(&gx, &gy);
+  SDL_GetWindowPosition(win, &wx, &wy);
+  float lx = 0, ly = 0;
+  SDL_RenderWindowToLogical(ren, gx - wx, gy - wy, &lx, &ly);
+  if (lx >= 0 && ly >= 0 && lx < front->Width && ly < front->Height) x = LONG(lx), y = LONG(ly);
+}
+
+bool keypadkey(UWORD code) {
+  switch (code) {
+    case 0x0F: case 0x1D: case 0x1E: case 0x1F: case 0x2D: case 0x2E: case 0x2F: case 0x3C: case 0x3D: case 0x3E:
+    case 0x3F: case 0x43: case RAWKEY_KP_MINUS: case 0x5C: case 0x5D: case RAWKEY_KP_PLUS: return true;
+    default: return false;
+  }
+}
+
+// A key goes down (again, when it repeats) or up; keypad keys carry the numeric-pad qualifier.
+void sendkey(UWORD code, bool up, bool repeat) {
+  InputEvent ev;
+  ev.ie_Class = IECLASS_RAWKEY;
+  ev.ie_Code = UWORD(code | (up ? IECODE_UP_PREFIX : 0));
+  ev.ie_Qualifier = UWORD((repeat ? IEQUALIFIER_REPEAT : 0) | (keypadkey(code) ? IEQUALIFIER_NUMERICPAD : 0));
+  platform::injectevent(ev);
 }
 
 bool writepng(const std::vector<ULONG>& px, LONG w, LONG h, const std::string& path) {
@@ -93,8 +131,8 @@ bool writepng(const std::vector<ULONG>& px, LONG w, LONG h, const std::string& p
 
 }  // namespace
 
-bool runliveview(desktop& d, double seconds, const std::string& windowshot) {
-  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
+bool runliveview(desktop& d, double seconds, const std::string& windowshot, bool openurls) {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) return false;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
   LONG sw = d.screen->Width, sh = d.screen->Height;
   SDL_DisplayMode dm;
@@ -113,6 +151,21 @@ bool runliveview(desktop& d, double seconds, const std::string& windowshot) {
   }
   SDL_RenderSetLogicalSize(ren, sw, sh);
   SDL_ShowCursor(SDL_DISABLE);
+  SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+  liveservices services(openurls);
+  pointerset pointers;
+  pointers.load(platform::defaultpointerdrawer);
+  dropcollector drops;
+  std::set<UWORD> heldkeys, heldbuttons;  // released when the window loses the keyboard
+  // The letterbox around a scaled view reports points beyond the screen: they count at its edge.
+  auto movewithin = [](LONG x, LONG y) {
+    Screen* front = platform::intuitionbase() ? platform::intuitionbase()->FirstScreen : nullptr;
+    if (front) {
+      x = std::clamp<LONG>(x, 0, front->Width - 1);
+      y = std::clamp<LONG>(y, 0, front->Height - 1);
+    }
+    platform::movepointer(x, y);
+  };
   auto start = std::chrono::steady_clock::now();
   std::vector<ULONG> px;
   bool run = true;
@@ -125,32 +178,67 @@ bool runliveview(desktop& d, double seconds, const std::string& windowshot) {
     while (SDL_PollEvent(&e)) {
       switch (e.type) {
         case SDL_QUIT: run = false; break;
-        case SDL_MOUSEMOTION: platform::movepointer(e.motion.x, e.motion.y); break;
+        case SDL_MOUSEMOTION: movewithin(e.motion.x, e.motion.y); break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
           UWORD code = e.button.button == SDL_BUTTON_LEFT    ? IECODE_LBUTTON
                        : e.button.button == SDL_BUTTON_RIGHT ? IECODE_RBUTTON
                                                              : IECODE_MBUTTON;
-          platform::movepointer(e.button.x, e.button.y);
-          if (e.type == SDL_MOUSEBUTTONDOWN) platform::pressbutton(code);
-          else platform::releasebutton(code);
+          movewithin(e.button.x, e.button.y);
+          if (e.type == SDL_MOUSEBUTTONDOWN) {
+            if (heldbuttons.insert(code).second) platform::pressbutton(code);
+          } else if (heldbuttons.erase(code)) {
+            platform::releasebutton(code);
+          }
           break;
         }
         case SDL_MOUSEWHEEL: platform::wheel(e.wheel.y); break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-          if (e.key.repeat) break;
           UWORD code = rawkeyof(e.key.keysym.scancode);
           if (code == 0xFFFF) break;
-          if (e.type == SDL_KEYDOWN) platform::presskey(code);
-          else platform::releasekey(code);
+          if (e.key.repeat) {  // a held key repeats as the keyboard does; qualifier keys do not
+            if (e.type == SDL_KEYDOWN && heldkeys.count(code) && (code < RAWKEY_LSHIFT || code > RAWKEY_RCOMMAND)) {
+              sendkey(code, false, true);
+            }
+            break;
+          }
+          if (e.type == SDL_KEYDOWN) {
+            if (heldkeys.insert(code).second) sendkey(code, false, false);
+          } else if (heldkeys.erase(code)) {
+            sendkey(code, true, false);
+          }
           break;
         }
+        case SDL_WINDOWEVENT:
+          // Keys and buttons let go elsewhere never come back as releases: let go of them here,
+          // so that no qualifier stays held in the desktop.
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            for (UWORD k : heldkeys) sendkey(k, true, false);
+            for (UWORD b : heldbuttons) platform::releasebutton(b);
+            heldkeys.clear();
+            heldbuttons.clear();
+          }
+          break;
+        case SDL_DROPBEGIN: drops.begin(); break;
+        case SDL_DROPFILE:
+          if (e.drop.file) drops.add(e.drop.file);
+          SDL_free(e.drop.file);
+          break;
+        case SDL_DROPTEXT: SDL_free(e.drop.file); break;
+        case SDL_DROPCOMPLETE:
+          if (Screen* front = platform::intuitionbase() ? platform::intuitionbase()->FirstScreen : nullptr) {
+            LONG x, y;
+            droppoint(win, ren, front, x, y);
+            drops.complete(front, x, y);
+          }
+          break;
         default: break;
       }
     }
     servedesktop(d);
     if (d.serve) d.serve();
+    if (std::string text; services.takeclip(text)) SDL_SetClipboardText(text.c_str());
     auto nowt = std::chrono::steady_clock::now();
     if (nowt - lasttick >= std::chrono::milliseconds(100)) {
       platform::intuitick();
@@ -170,7 +258,12 @@ bool runliveview(desktop& d, double seconds, const std::string& windowshot) {
       beeps = b;
       for (ULONG& p : px) p ^= 0x00FFFFFF;
     }
-    drawpointer(px, fw, fh, front->MouseX, front->MouseY);
+    {  // under the lock: a window's own pointer image stays valid while it is drawn
+      ULONG ib = LockIBase(0);
+      drawpointer(px, fw, fh, front->MouseX, front->MouseY,
+                  pointerfor(pointers, pointerwindow(front, front->MouseX, front->MouseY)));
+      UnlockIBase(ib);
+    }
     SDL_UpdateTexture(tex, nullptr, px.data(), int(fw * 4));
     SDL_RenderClear(ren);
     SDL_RenderCopy(ren, tex, nullptr, nullptr);
@@ -179,6 +272,8 @@ bool runliveview(desktop& d, double seconds, const std::string& windowshot) {
     if (seconds > 0 && t >= seconds) run = false;
     SDL_Delay(30);
   }
+  for (UWORD k : heldkeys) sendkey(k, true, false);  // nothing stays held once the view is gone
+  for (UWORD b : heldbuttons) platform::releasebutton(b);
   bool ok = true;
   if (!windowshot.empty()) {
     int ow = 0, oh = 0;
@@ -202,7 +297,7 @@ bool runliveview(desktop& d, double seconds, const std::string& windowshot) {
 
 #else
 
-bool runliveview(desktop&, double, const std::string&) { return false; }
+bool runliveview(desktop&, double, const std::string&, bool) { return false; }
 
 #endif
 

@@ -2,7 +2,7 @@
 // windows) and shows it live in a window, or headless writes a PNG of the screen.
 //
 //   kestrel-host [--headless] [--png FILE] [--size WxH] [--no-compositing] [--seconds N]
-//                [--windowshot FILE] [--root FOLDER] [--libs FOLDER] [--serial]
+//                [--windowshot FILE] [--root FOLDER] [--libs FOLDER] [--serial] [--no-url-opener]
 //
 // --headless (or no display) writes the screen to --png (default kestrel-desktop.png) and ends;
 // the live view runs until its window closes, or --seconds pass, and --windowshot then saves what
@@ -10,6 +10,8 @@
 // that shows windows opaque and shadowless. --root picks the system root (default: KESTREL_ROOT,
 // else ~/.local/share/kestrel/root); --libs adds a host folder searched for library files before
 // LIBS: (default: the build's libs folder beside this program); --serial mirrors the debug output.
+// The live view hands http(s) URLs the desktop opens to the host's browser; --no-url-opener (for
+// tests) keeps them recorded only.
 #include <unistd.h>
 
 #include <cstdio>
@@ -37,7 +39,7 @@ std::string besidethisprogram(const char* relative) {
 int usage(const char* me) {
   std::fprintf(stderr,
                "usage: %s [--headless] [--png FILE] [--size WxH] [--no-compositing] [--seconds N]\n"
-               "          [--windowshot FILE] [--root FOLDER] [--libs FOLDER] [--serial]\n",
+               "          [--windowshot FILE] [--root FOLDER] [--libs FOLDER] [--serial] [--no-url-opener]\n",
                me);
   return 2;
 }
@@ -48,7 +50,7 @@ int main(int argc, char** argv) {
   platform::bootoptions options;
   options.clock = platform::clockmode::real;
   platform::screenoptions screen;
-  bool headless = false;
+  bool headless = false, openurls = true;
   std::string png = "kestrel-desktop.png", windowshot;
   double seconds = 0;
   for (int i = 1; i < argc; i++) {
@@ -59,6 +61,8 @@ int main(int argc, char** argv) {
       options.libsdir = argv[++i];
     } else if (!std::strcmp(argv[i], "--serial")) {
       options.serialtostderr = true;
+    } else if (!std::strcmp(argv[i], "--no-url-opener")) {
+      openurls = false;
     } else if (!std::strcmp(argv[i], "--headless")) {
       headless = true;
     } else if (arg("--png")) {
@@ -104,7 +108,7 @@ int main(int argc, char** argv) {
                 d.screen->Compositing ? ", compositing" : "", d.windows.size());
     auto bar = host::startscreenbar();
     if (bar) d.serve = [&bar] { bar->inputround(); };
-    bool live = !headless && host::runliveview(d, seconds, windowshot);
+    bool live = !headless && host::runliveview(d, seconds, windowshot, openurls);
     if (!headless && !live) std::printf("Kestrel desktop: no display, running headless\n");
     if (!live) {
       if (platform::savescreenpng(d.screen, png.c_str())) {

@@ -177,7 +177,7 @@ namespace {
 // makes the chain's classes, so NewObject by name works once they are open.
 void setupclasses(Library*) { multimediaclasses(); }
 [[maybe_unused]] const bool registered = [] {
-  for (const char* name : {"multimedia.class", "multimedia/memory.stream", "multimedia/rawvideo.filter", "multimedia/file.output"})
+  for (const char* name : {"multimedia/multimedia.class", "multimedia.class", "multimedia/memory.stream", "multimedia/rawvideo.filter", "multimedia/file.output"})
     addbuiltinlibrary(name, 52, 0, sizeof(Library), setupclasses);
   return true;
 }();

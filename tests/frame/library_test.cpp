@@ -11,6 +11,7 @@
 #include "frame/runtime.h"
 #include "frame/startup.h"
 #include "framefixture.h"
+#include "platform/intuition/intuition.h"
 #include "platform/exec/faults.h"
 
 using namespace frametest;
@@ -151,7 +152,11 @@ TEST_F(library, InitialiserRefusesOldExec) {
 TEST_F(library, MissingDiskfontShowsTheRequesterOnceAndFails) {
   platform::setabsent("diskfont.library");
   EXPECT_EQ(open(), nullptr);
-  EXPECT_EQ(seriallinecount("requester Kestrel.sbar: Could not open diskfont.library v37 [OK]"), 1);
+  auto shown = platform::requesters();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].title, "Kestrel.sbar");
+  EXPECT_EQ(shown[0].text, "Could not open diskfont.library v37");
+  EXPECT_EQ(shown[0].gadgets, "OK");
   EXPECT_EQ(subclassesmade(), 0u);
 }
 
@@ -191,6 +196,7 @@ TEST_F(library, FailuresHalfWayCleanUpOnlyWhatWasMade) {
     EXPECT_EQ(subclassesmade(), 0u) << name;
   }
   EXPECT_TRUE(platform::seriallines().empty());
+  EXPECT_TRUE(platform::requesters().empty());
   // After all that the library opens normally.
   Library* base = open();
   ASSERT_NE(base, nullptr);

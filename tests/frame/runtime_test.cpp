@@ -8,6 +8,7 @@
 #include "frame/runtime.h"
 #include "frame/startup.h"
 #include "framefixture.h"
+#include "platform/intuition/intuition.h"
 
 using namespace frametest;
 
@@ -159,8 +160,18 @@ TEST_F(runtime, FormattingCutsAtTheCapacity) {
 
 TEST_F(runtime, ErrorRequesterShowsItsTextLiterally) {
   // A hotkey typed by the user may hold conversions; they must reach the user as typed.
+  int answered = 0;
+  platform::setrequesterresponder([&](const platform::requesterrecord&) {
+    answered++;
+    return LONG(0);
+  });
   raised([] { errorrequester("Could not install hotkey \"ctrl %s %ld %%\""); });
-  EXPECT_EQ(seriallinecount("requester Kestrel.sbar: Could not install hotkey \"ctrl %s %ld %%\" [OK]"), 1);
+  platform::setrequesterresponder(nullptr);
+  EXPECT_EQ(answered, 1);
+  auto shown = platform::requesters();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].title, "Kestrel.sbar");
+  EXPECT_EQ(shown[0].text, "Could not install hotkey \"ctrl %s %ld %%\"");
 }
 
 TEST_F(runtime, ContextNestsAndHandlersAreTheCallersOwn) {

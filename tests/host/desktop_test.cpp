@@ -98,7 +98,7 @@ TEST_F(desktop, ShowsTheScreenInARealWindowUnderXvfb) {
     GTEST_SKIP() << "Xvfb could not start on " << display;
   }
   std::string shot = (dir / "window.png").string();
-  int rc = run("--size 800x600 --seconds 1 --windowshot " + shot + " --root " + (dir / "root").string(),
+  int rc = run("--size 800x600 --seconds 1 --no-url-opener --windowshot " + shot + " --root " + (dir / "root").string(),
                // the X and GL libraries keep allocations to the end: leak checks are for our own code
                "DISPLAY=" + display + " SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0");
   kill(x, SIGTERM);
