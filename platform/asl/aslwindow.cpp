@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "platform/asl/asl.h"
+#include "platform/diskfont/diskfont.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/sysroot.h"
 #include "platform/exec/exec.h"
 #include "platform/intuition/intuition.h"
 #include "platform/mui/application.h"
@@ -70,7 +72,7 @@ namespace {
 using platform::mui::get;
 using platform::mui::nnset;
 
-enum : LONG { id_ok = 1, id_cancel, id_double, id_active, id_parent, id_reread, id_sizeactive };
+enum : LONG { id_ok = 1, id_cancel, id_double, id_active, id_parent, id_reread, id_sizeactive, id_volumes };
 
 void notifyid(Object* obj, ULONG attr, IPTR value, LONG id) {
   DoMethod(obj, MUIM_Notify, attr, value, MUIV_Notify_Application, 2, MUIM_Application_ReturnID, id);
@@ -116,7 +118,7 @@ bool runmodal(Object* app, Object* win, H handle) {
 
 struct entry {
   std::string name, shown;
-  bool drawer;
+  bool drawer, volume = false;
 };
 
 void readdrawer(const std::string& path, const std::string& pattern, bool drawersonly, std::vector<entry>& out) {
@@ -138,6 +140,11 @@ void readdrawer(const std::string& path, const std::string& pattern, bool drawer
   });
 }
 
+void readvolumes(std::vector<entry>& out) {
+  out.clear();
+  for (const std::string& v : platform::volumenames()) out.push_back({v + ":", v + ":", true, true});
+}
+
 std::string contents(Object* str) {
   const char* s = reinterpret_cast<const char*>(get(str, MUIA_String_Contents));
   return s ? s : "";
@@ -146,7 +153,7 @@ std::string contents(Object* str) {
 }  // namespace
 
 bool runfilewindow(filequery& q) {
-  Object *list, *lv, *drawer, *file = nullptr, *pattern, *ok, *cancel, *parent;
+  Object *list, *lv, *drawer, *file = nullptr, *pattern, *ok, *cancel, *parent, *volumes;
   list = MUI_NewObject(MUIC_List, TAG_DONE);
   lv = MUI_NewObject(MUIC_Listview, MUIA_Listview_List, list, MUIA_UserData, platform::asl_list, TAG_DONE);
   drawer = stringobj(q.drawer.c_str(), platform::asl_drawer);
@@ -154,9 +161,10 @@ bool runfilewindow(filequery& q) {
   pattern = stringobj(q.pattern.c_str(), platform::asl_pattern);
   ok = button(q.save ? "Save" : "OK", platform::asl_ok);
   parent = button("Parent", platform::asl_parent);
+  volumes = button("Volumes", platform::asl_volumes);
   cancel = button("Cancel", platform::asl_cancel);
-  Object* buttons = MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, ok, MUIA_Group_Child, parent,
-                                  MUIA_Group_Child, cancel, TAG_DONE);
+  Object* buttons = MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, ok, MUIA_Group_Child, volumes,
+                                  MUIA_Group_Child, parent, MUIA_Group_Child, cancel, TAG_DONE);
   Object* fields = MUI_NewObject(MUIC_Group, MUIA_Group_Columns, 2, MUIA_Group_Child, MUI_MakeObject(MUIO_Label, "Pattern", 0),
                                  MUIA_Group_Child, pattern, MUIA_Group_Child, MUI_MakeObject(MUIO_Label, "Drawer", 0),
                                  MUIA_Group_Child, drawer, MUIA_Group_Child,
@@ -173,6 +181,7 @@ bool runfilewindow(filequery& q) {
   notifyid(ok, MUIA_Pressed, FALSE, id_ok);
   notifyid(cancel, MUIA_Pressed, FALSE, id_cancel);
   notifyid(parent, MUIA_Pressed, FALSE, id_parent);
+  notifyid(volumes, MUIA_Pressed, FALSE, id_volumes);
   notifyid(win, MUIA_Window_CloseRequest, TRUE, id_cancel);
   notifyid(lv, MUIA_Listview_DoubleClick, TRUE, id_double);
   notifyid(list, MUIA_List_Active, MUIV_EveryTime, id_active);
@@ -181,11 +190,14 @@ bool runfilewindow(filequery& q) {
   if (file) notifyid(file, MUIA_String_Acknowledge, MUIV_EveryTime, id_ok);
 
   std::vector<entry> entries;
-  auto reread = [&] {
+  auto fill = [&](bool vols) {
     DoMethod(list, MUIM_List_Clear);
-    readdrawer(contents(drawer), contents(pattern), q.drawersonly, entries);
+    if (vols) readvolumes(entries);
+    else readdrawer(contents(drawer), contents(pattern), q.drawersonly, entries);
     for (const entry& e : entries) DoMethod(list, MUIM_List_InsertSingle, e.shown.c_str(), MUIV_List_Insert_Bottom);
   };
+  auto reread = [&] { fill(false); };
+  auto into = [&](const entry& e) { return e.volume ? e.name : joinpath(contents(drawer), e.name); };
   auto activeentry = [&]() -> const entry* {
     LONG a = LONG(get(list, MUIA_List_Active, IPTR(-1)));
     return a >= 0 && size_t(a) < entries.size() ? &entries[size_t(a)] : nullptr;
@@ -201,7 +213,7 @@ bool runfilewindow(filequery& q) {
         if (file && contents(file).empty()) {
           const entry* e = activeentry();
           if (!e || e->drawer) {
-            if (e) enter(joinpath(contents(drawer), e->name));
+            if (e) enter(into(*e));
             else DisplayBeep(nullptr);
             return -1;
           }
@@ -211,13 +223,14 @@ bool runfilewindow(filequery& q) {
       case id_cancel: return 0;
       case id_parent: enter(parentpath(contents(drawer))); return -1;
       case id_reread: reread(); return -1;
+      case id_volumes: fill(true); return -1;
       case id_active:
         if (const entry* e = activeentry(); e && !e->drawer && file) nnset(file, MUIA_String_Contents, IPTR(e->name.c_str()));
         return -1;
       case id_double:
         if (const entry* e = activeentry()) {
           if (e->drawer) {
-            enter(joinpath(contents(drawer), e->name));
+            enter(into(*e));
             return -1;
           }
           if (file) {
@@ -273,13 +286,15 @@ bool runfontwindow(fontquery& q) {
   Object* size = MUI_NewObject(MUIC_String, MUIA_String_MaxLen, 6, MUIA_String_Accept, "0123456789",
                                MUIA_String_Contents, initial, MUIA_UserData, platform::asl_size, TAG_DONE);
   Object* preview = MUI_NewObject(MUIC_Text, MUIA_Text_Contents, "", MUIA_UserData, platform::asl_preview, TAG_DONE);
+  Object* previewbox = MUI_NewObject(MUIC_Group, MUIA_Group_Child, preview, TAG_DONE);
+  std::vector<TextFont*> fonts;  // every font a preview used; closed when the window is gone
   Object* ok = button("OK", platform::asl_ok);
   Object* cancel = button("Cancel", platform::asl_cancel);
   Object* lists = MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, lv, MUIA_Group_Child,
                                 MUI_NewObject(MUIC_Group, MUIA_Weight, 30, MUIA_Group_Child, slv, MUIA_Group_Child, size, TAG_DONE),
                                 TAG_DONE);
   Object* buttons = MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, ok, MUIA_Group_Child, cancel, TAG_DONE);
-  Object* root = MUI_NewObject(MUIC_Group, MUIA_Group_Child, lists, MUIA_Group_Child, preview, MUIA_Group_Child, buttons, TAG_DONE);
+  Object* root = MUI_NewObject(MUIC_Group, MUIA_Group_Child, lists, MUIA_Group_Child, previewbox, MUIA_Group_Child, buttons, TAG_DONE);
   Object* win = MUI_NewObject(MUIC_Window, MUIA_Window_Title, q.title.empty() ? "Select a Font" : q.title.c_str(),
                               MUIA_Window_RootObject, root, MUIA_Window_Width, 360, MUIA_Window_Height, 260, TAG_DONE);
   Object* app = win ? MUI_NewObject(MUIC_Application, MUIA_Application_Title, "asl", MUIA_Application_Window, win, TAG_DONE)
@@ -306,9 +321,31 @@ bool runfontwindow(fontquery& q) {
   };
   auto sizevalue = [&] { return LONG(get(size, MUIA_String_Integer)); };
   std::string shown;
+  // The preview line is drawn in the chosen font (up to 72 pixels, so it fits the window); a Text
+  // takes its font when made, so a new choice replaces the object.
   auto showpreview = [&] {
     shown = family().empty() ? "" : family() + " " + std::to_string(sizevalue()) + ": AaBbCc 0123";
-    platform::mui::set(preview, MUIA_Text_Contents, IPTR(shown.c_str()));
+    TextFont* tf = nullptr;
+    const std::string name = family();
+    if (!name.empty() && sizevalue() >= 1) {
+      TextAttr ta{name.c_str(), UWORD(std::min<LONG>(sizevalue(), 72)), 0, 0};
+      tf = OpenDiskFont(&ta);
+    }
+    Object* next = tf ? MUI_NewObject(MUIC_Text, MUIA_Text_Contents, shown.c_str(), MUIA_Font, tf, MUIA_UserData,
+                                      platform::asl_preview, TAG_DONE)
+                      : nullptr;
+    if (!next) {
+      CloseFont(tf);
+      platform::mui::set(preview, MUIA_Text_Contents, IPTR(shown.c_str()));
+      return;
+    }
+    fonts.push_back(tf);
+    DoMethod(previewbox, MUIM_Group_InitChange);
+    DoMethod(previewbox, OM_REMMEMBER, preview);
+    MUI_DisposeObject(preview);
+    DoMethod(previewbox, OM_ADDMEMBER, next);
+    DoMethod(previewbox, MUIM_Group_ExitChange);
+    preview = next;
   };
   showpreview();
   bool accepted = runmodal(app, win, [&](LONG id) -> int {
@@ -335,6 +372,7 @@ bool runfontwindow(fontquery& q) {
     q.size = UWORD(sizevalue());
   }
   MUI_DisposeObject(app);
+  for (TextFont* tf : fonts) CloseFont(tf);
   return accepted;
 }
 

@@ -195,6 +195,25 @@ TEST_F(aslwindows, CancelCloseAndAGivingUpDriverAllCancel) {
   FreeAslRequest(fr);
 }
 
+TEST_F(aslwindows, VolumesReplaceTheListAndAVolumeIsEntered) {
+  auto* fr = static_cast<FileRequester*>(AllocAslRequest(ASL_FileRequest, nullptr));
+  std::vector<std::string> vols;
+  drive({[&](Object* win) { platform::mui::click(at(win, platform::asl_volumes)); },
+         [&](Object* win) {
+           vols = listrows(at(win, platform::asl_list));
+           auto it = std::find(vols.begin(), vols.end(), "RAM:");
+           ASSERT_NE(it, vols.end());
+           platform::mui::doubleclick(at(win, platform::asl_list), LONG(it - vols.begin()));
+         },
+         [&](Object* win) {
+           EXPECT_EQ(listrows(at(win, platform::asl_list)).front(), "Brushes/");
+           platform::mui::click(at(win, platform::asl_ok));
+         }});
+  EXPECT_TRUE(AslRequestTags(fr, ASLFR_DrawersOnly, TRUE, ASLFR_InitialDrawer, "RAM:Brushes/Stars", TAG_DONE));
+  EXPECT_STREQ(fr->fr_Drawer, "RAM:");
+  FreeAslRequest(fr);
+}
+
 TEST_F(aslwindows, DrawersOnlyListsDrawersAndAnswersTheDrawer) {
   auto* fr = static_cast<FileRequester*>(AllocAslRequest(ASL_FileRequest, nullptr));
   std::vector<std::string> rows;
@@ -217,6 +236,7 @@ TEST_F(aslwindows, FontRequesterAnswersFamilyAndSize) {
   auto* fo = static_cast<FontRequester*>(AllocAslRequest(ASL_FontRequest, nullptr));
   std::vector<std::string> families;
   std::string preview;
+  LONG previewheight = 0, previewfont = 0;
   ULONG beeps = platform::totalbeeps();
   drive({[&](Object* win) {
            families = listrows(at(win, platform::asl_list));
@@ -233,12 +253,17 @@ TEST_F(aslwindows, FontRequesterAnswersFamilyAndSize) {
          },
          [&](Object* win) {
            preview = reinterpret_cast<const char*>(get(at(win, platform::asl_preview), MUIA_Text_Contents, IPTR("")));
+           previewheight = platform::mui::boxof(at(win, platform::asl_preview)).height;
+           auto* tf = reinterpret_cast<TextFont*>(get(at(win, platform::asl_preview), MUIA_Font));
+           previewfont = tf ? tf->tf_YSize : 0;
            platform::mui::click(at(win, platform::asl_ok));
          }});
   EXPECT_TRUE(AslRequestTags(fo, TAG_DONE));
   EXPECT_EQ(platform::totalbeeps(), beeps + 1);
   EXPECT_TRUE(std::is_sorted(families.begin(), families.end()));
   EXPECT_EQ(preview.rfind("Bitstream Vera Sans 20", 0), 0u) << preview;
+  EXPECT_EQ(previewfont, 20) << "the preview is drawn in the chosen font";
+  EXPECT_GE(previewheight, 20);
   EXPECT_STREQ(fo->fo_Attr.ta_Name, "Bitstream Vera Sans.font");
   EXPECT_EQ(fo->fo_Attr.ta_YSize, 20);
   // A typed size outside the range is refused; the driver then gives up.
