@@ -4,6 +4,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <functional>
 #include <cctype>
 #include <cstdio>
 #include <memory>
@@ -89,11 +90,67 @@ Object* stringobj(const char* contents, IPTR udata) {
                        TAG_DONE);
 }
 
+// The window's keys: an event handler object whose instance holds the requester's key function
+// (it returns TRUE for the keys it used, which are then eaten).
+using keyfn = std::function<bool(const IntuiMessage&)>;
+struct keydata {
+  keyfn* keys;
+};
+IPTR keydispatch(IClass* cl, Object* obj, Msg msg) {
+  if (msg->MethodID == MUIM_HandleEvent) {
+    auto* m = reinterpret_cast<MUIP_HandleEvent*>(msg);
+    keydata* d = static_cast<keydata*>(INST_DATA(cl, obj));
+    return m->imsg && d->keys && (*d->keys)(*m->imsg) ? MUI_EventHandlerRC_Eat : 0;
+  }
+  return DoSuperMethodA(cl, obj, msg);
+}
+
+constexpr UWORD key_return = 0x44, key_escape = 0x45, key_up = 0x4C, key_down = 0x4D;
+
+// The common keys: Escape cancels, cursor up and down move the list's active entry, Return
+// (when no string has the keyboard) does what return_id says.
+keyfn listkeys(Object* app, Object* win, Object* list, LONG return_id) {
+  return [=](const IntuiMessage& im) {
+    if (im.Code & 0x80) return false;  // key releases
+    auto reply = [&](LONG id) {
+      DoMethod(app, MUIM_Application_ReturnID, id);
+      return true;
+    };
+    if (im.Class == IDCMP_VANILLAKEY) return im.Code == 27 ? reply(id_cancel) : false;
+    if (im.Class != IDCMP_RAWKEY) return false;
+    switch (im.Code) {
+      case key_escape: return reply(id_cancel);
+      case key_up: platform::mui::set(list, MUIA_List_Active, MUIV_List_Active_Up); return true;
+      case key_down: platform::mui::set(list, MUIA_List_Active, MUIV_List_Active_Down); return true;
+      case key_return:
+        if (platform::mui::isstring(reinterpret_cast<Object*>(get(win, MUIA_Window_ActiveObject)))) return false;
+        return reply(return_id);
+    }
+    return false;
+  };
+}
+
 // Runs the window until handle() says the answer is in (1 accepted, 0 cancelled); -1 keeps going.
 template <typename H>
-bool runmodal(Object* app, Object* win, H handle) {
+bool runmodal(Object* app, Object* win, keyfn keys, H handle) {
+  MUI_CustomClass* mcc = MUI_CreateCustomClass(nullptr, MUIC_Notify, nullptr, sizeof(keydata), keydispatch);
+  Object* keyobj = mcc ? NewObject(mcc->mcc_Class, nullptr, TAG_DONE) : nullptr;
+  MUI_EventHandlerNode node{};
+  if (keyobj) static_cast<keydata*>(INST_DATA(mcc->mcc_Class, keyobj))->keys = &keys;
+  auto cleanup = [&] {
+    if (keyobj) MUI_DisposeObject(keyobj);
+    if (mcc) MUI_DeleteCustomClass(mcc);
+  };
   platform::mui::set(win, MUIA_Window_Open, TRUE);
-  if (!get(win, MUIA_Window_Open)) return false;
+  if (!get(win, MUIA_Window_Open)) {
+    cleanup();
+    return false;
+  }
+  if (keyobj) {
+    node.ehn_Object = keyobj;
+    node.ehn_Events = IDCMP_RAWKEY | IDCMP_VANILLAKEY;
+    DoMethod(win, MUIM_Window_AddEventHandler, &node);
+  }
   const platform::aslwindowdriver hook = currentdriver();
   ULONG sigs = 0;
   int step = 0, result = -1;
@@ -112,7 +169,9 @@ bool runmodal(Object* app, Object* win, H handle) {
       if (sigs & SIGBREAKF_CTRL_C) result = 0;
     }
   }
+  if (keyobj) DoMethod(win, MUIM_Window_RemEventHandler, &node);
   platform::mui::set(win, MUIA_Window_Open, FALSE);
+  cleanup();
   return result == 1;
 }
 
@@ -207,7 +266,7 @@ bool runfilewindow(filequery& q) {
     reread();
   };
   reread();
-  bool accepted = runmodal(app, win, [&](LONG id) -> int {
+  bool accepted = runmodal(app, win, listkeys(app, win, list, id_double), [&](LONG id) -> int {
     switch (id) {
       case id_ok:
         if (file && contents(file).empty()) {
@@ -348,7 +407,7 @@ bool runfontwindow(fontquery& q) {
     preview = next;
   };
   showpreview();
-  bool accepted = runmodal(app, win, [&](LONG id) -> int {
+  bool accepted = runmodal(app, win, listkeys(app, win, list, id_ok), [&](LONG id) -> int {
     switch (id) {
       case id_ok:
         if (family().empty() || sizevalue() < 1 || sizevalue() > LONG(platform::maxaslfontsize)) {

@@ -214,6 +214,27 @@ TEST_F(aslwindows, VolumesReplaceTheListAndAVolumeIsEntered) {
   FreeAslRequest(fr);
 }
 
+TEST_F(aslwindows, KeysMoveThroughTheListAcceptAndCancel) {
+  auto* fr = static_cast<FileRequester*>(AllocAslRequest(ASL_FileRequest, nullptr));
+  auto key = [](Object* win, UWORD code) { platform::mui::sendevent(win, IDCMP_RAWKEY, code, 0, 0); };
+  std::string typed;
+  drive({[&](Object* win) {
+           for (int i = 0; i < 4; ++i) key(win, 0x4D);  // down past the end stays on the last entry
+           key(win, 0x4C);                              // up: "a.iff"
+         },
+         [&](Object* win) {
+           typed = reinterpret_cast<const char*>(get(at(win, platform::asl_file), MUIA_String_Contents, IPTR("")));
+           key(win, 0x44);  // Return accepts the selected file
+         }});
+  EXPECT_TRUE(AslRequestTags(fr, ASLFR_InitialDrawer, "RAM:Brushes", TAG_DONE));
+  EXPECT_EQ(typed, "a.iff");
+  EXPECT_STREQ(fr->fr_File, "a.iff");
+  drive({[&](Object* win) { key(win, 0x45); }});
+  EXPECT_FALSE(AslRequestTags(fr, ASLFR_InitialDrawer, "RAM:Brushes", TAG_DONE)) << "Escape cancels";
+  EXPECT_EQ(ran, 3) << "Escape answered at once";
+  FreeAslRequest(fr);
+}
+
 TEST_F(aslwindows, DrawersOnlyListsDrawersAndAnswersTheDrawer) {
   auto* fr = static_cast<FileRequester*>(AllocAslRequest(ASL_FileRequest, nullptr));
   std::vector<std::string> rows;
