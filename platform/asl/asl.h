@@ -6,14 +6,18 @@
 // user answers (modal; keyboard and mouse come through the window's normal input):
 //   - file requester: a list of the drawer's entries (drawers first, shown with a trailing "/"),
 //     pattern ("#?", "*", "?"; case-insensitive; filters files only), drawer and file strings,
-//     OK (Save in save mode), Volumes (lists the volumes in place of the drawer), Parent, Cancel. Clicking a file puts its name in the file string, a
-//     double click on a drawer enters it, on a file accepts it; Return in the file string accepts.
+//     OK (Save in save mode), Volumes (lists the volumes in place of the drawer), Parent, Cancel.
+//     Selecting a file puts its name in the file string, a double click on a drawer enters it, on
+//     a file accepts it; Return in the file string accepts.
 //     Drawers-only has no file string and answers the drawer string. OK with an empty file and no
 //     file selected beeps and stays open (a selected drawer is entered).
 //   - font requester: the font families fontconfig knows, a size list and a size string, a line
 //     previewing the choice, OK and Cancel; OK without a family or with a size outside
 //     1..maxaslfontsize beeps and stays open. The preview is drawn in the chosen font (at most 72
 //     pixels high).
+//   - keys in both: cursor up/down move the list's selection, Return (when no string has the
+//     keyboard) acts as a double click (file) or OK (font), Escape and the close gadget cancel.
+// The window fails to open (no memory, no font): the request answers cancel.
 // Under tests with no script and no driver, an empty queue answers "cancel" (FALSE). Each
 // request is recorded with its kind, title and tags (platform::aslrequests) so tests can check
 // what was asked. A file answer fills fr_Drawer and fr_File, a drawer answer fr_Drawer only (fr_File
