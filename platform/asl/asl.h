@@ -15,6 +15,8 @@
 //     previewing the choice, OK and Cancel; OK without a family or with a size outside
 //     1..maxaslfontsize beeps and stays open. The preview is drawn in the chosen font (at most 72
 //     pixels high).
+//   - a left press on a list row selects it, a second one on the same row within the double-click
+//     interval double-clicks it;
 //   - keys in both: cursor up/down move the list's selection, Return (when no string has the
 //     keyboard) acts as a double click (file) or OK (font), Escape and the close gadget cancel.
 // The window fails to open (no memory, no font): the request answers cancel.

@@ -108,9 +108,28 @@ IPTR keydispatch(IClass* cl, Object* obj, Msg msg) {
 constexpr UWORD key_return = 0x44, key_escape = 0x45, key_up = 0x4C, key_down = 0x4D;
 
 // The common keys: Escape cancels, cursor up and down move the list's active entry, Return
-// (when no string has the keyboard) does what return_id says.
-keyfn listkeys(Object* app, Object* win, Object* list, LONG return_id) {
+// (when no string has the keyboard) does what return_id says. A left press on a row of the list
+// selects it, a second press on the same row within the double-click interval double-clicks it.
+keyfn listkeys(Object* app, Object* win, Object* list, Object* listview, LONG return_id) {
+  struct lastclick {
+    LONG row = -1;
+    ULONG s = 0, m = 0;
+  };
+  auto last = std::make_shared<lastclick>();
   return [=](const IntuiMessage& im) {
+    if (im.Class == IDCMP_MOUSEBUTTONS) {
+      if (im.Code != SELECTDOWN || im.MouseX < _mleft(list) || im.MouseX > _mright(list) || im.MouseY < _mtop(list) ||
+          im.MouseY > _mbottom(list))
+        return false;
+      const LONG fh = _font(list) ? std::max<LONG>(1, _font(list)->tf_YSize) : 8;
+      const LONG row = LONG(get(list, MUIA_List_First)) + (im.MouseY - _mtop(list)) / fh;
+      if (row >= LONG(get(list, MUIA_List_Entries))) return true;
+      const bool twice = row == last->row && DoubleClick(last->s, last->m, im.Seconds, im.Micros);
+      platform::mui::set(list, MUIA_List_Active, IPTR(row));
+      if (twice) platform::mui::set(listview, MUIA_Listview_DoubleClick, TRUE);
+      *last = twice ? lastclick{} : lastclick{row, im.Seconds, im.Micros};
+      return true;
+    }
     if (im.Code & 0x80) return false;  // key releases
     auto reply = [&](LONG id) {
       DoMethod(app, MUIM_Application_ReturnID, id);
@@ -148,7 +167,7 @@ bool runmodal(Object* app, Object* win, keyfn keys, H handle) {
   }
   if (keyobj) {
     node.ehn_Object = keyobj;
-    node.ehn_Events = IDCMP_RAWKEY | IDCMP_VANILLAKEY;
+    node.ehn_Events = IDCMP_RAWKEY | IDCMP_VANILLAKEY | IDCMP_MOUSEBUTTONS;
     DoMethod(win, MUIM_Window_AddEventHandler, &node);
   }
   const platform::aslwindowdriver hook = currentdriver();
@@ -266,7 +285,7 @@ bool runfilewindow(filequery& q) {
     reread();
   };
   reread();
-  bool accepted = runmodal(app, win, listkeys(app, win, list, id_double), [&](LONG id) -> int {
+  bool accepted = runmodal(app, win, listkeys(app, win, list, lv, id_double), [&](LONG id) -> int {
     switch (id) {
       case id_ok:
         if (file && contents(file).empty()) {
@@ -407,7 +426,7 @@ bool runfontwindow(fontquery& q) {
     preview = next;
   };
   showpreview();
-  bool accepted = runmodal(app, win, listkeys(app, win, list, id_ok), [&](LONG id) -> int {
+  bool accepted = runmodal(app, win, listkeys(app, win, list, lv, id_ok), [&](LONG id) -> int {
     switch (id) {
       case id_ok:
         if (family().empty() || sizevalue() < 1 || sizevalue() > LONG(platform::maxaslfontsize)) {

@@ -11,6 +11,7 @@
 #include "platform/asl/aslwindow.h"
 #include "platform/dos/dos.h"
 #include "platform/intuition/intuition.h"
+#include "platform/mui/area.h"
 #include "platform/mui/controls.h"
 #include "platform/mui/list.h"
 #include "platform/mui/muidriver.h"
@@ -127,6 +128,37 @@ TEST_F(aslwindows, FileRequesterListsTheDrawerAndAnswersAChosenFile) {
   EXPECT_STREQ(fr->fr_Drawer, "RAM:Brushes");
   EXPECT_STREQ(fr->fr_File, "b.png");
   EXPECT_EQ(ran, 2);
+  FreeAslRequest(fr);
+}
+
+TEST_F(aslwindows, MouseClicksOnRowsSelectAndDoubleClickEnters) {
+  auto* fr = static_cast<FileRequester*>(AllocAslRequest(ASL_FileRequest, nullptr));
+  Object* list = nullptr;
+  auto row = [&](Object* win, LONG i) {
+    list = platform::mui::findudata(win, platform::asl_list);
+    Object* inner = reinterpret_cast<Object*>(get(list, MUIA_Listview_List));
+    LONG x = _mleft(inner) + 4, y = _mtop(inner) + i * _font(inner)->tf_YSize + 1;
+    platform::mui::press(win, x, y);
+    platform::mui::release(win, x, y);
+  };
+  std::string file;
+  LONG active = -9;
+  drive({[&](Object* win) { row(win, 2); },
+         [&](Object* win) {
+           file = reinterpret_cast<const char*>(get(at(win, platform::asl_file), MUIA_String_Contents, IPTR("")));
+           active = LONG(get(list, MUIA_List_Active));
+           row(win, 0);
+           row(win, 0);  // a double click on "Stars/"
+         },
+         [&](Object* win) {
+           row(win, 0);
+           row(win, 0);  // and on "big.png" inside
+         }});
+  EXPECT_TRUE(AslRequestTags(fr, ASLFR_InitialDrawer, "RAM:Brushes", TAG_DONE));
+  EXPECT_EQ(active, 2);
+  EXPECT_EQ(file, "b.png");
+  EXPECT_STREQ(fr->fr_Drawer, "RAM:Brushes/Stars");
+  EXPECT_STREQ(fr->fr_File, "big.png");
   FreeAslRequest(fr);
 }
 
