@@ -1,12 +1,14 @@
 // asl.library: scripted requesters.
 #include "platform/asl/asl.h"
 
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 
 #include "platform/exec/boot.h"
 #include "platform/exec/exec.h"
 #include "platform/exec/faults.h"
+#include "platform/asl/aslwindow.h"
 
 namespace {
 
@@ -24,6 +26,7 @@ struct aslstate {
   std::mutex lock;
   std::deque<platform::aslanswer> script;
   std::vector<platform::aslrecord> records;
+  platform::aslwindowdriver driver;
 };
 
 aslstate& state() {
@@ -42,9 +45,41 @@ void collect(const TagItem* tags, std::vector<std::pair<Tag, IPTR>>& out) {
     std::lock_guard g(state().lock);
     state().script.clear();
     state().records.clear();
+    state().driver = nullptr;
   });
   return true;
 }();
+
+// Shows the requester's window and turns the user's choice into an answer.
+platform::aslanswer ask(requester* r, const platform::aslrecord& rec) {
+  platform::aslanswer a;
+  if (r->type == ASL_FileRequest) {
+    asl::filequery q;
+    q.title = rec.title;
+    q.drawer = rec.initialdrawer.empty() ? r->drawer : rec.initialdrawer;
+    q.file = rec.initialfile.empty() ? r->file : rec.initialfile;
+    q.save = rec.savemode;
+    q.drawersonly = rec.drawersonly;
+    if (asl::runfilewindow(q)) {
+      a.what = rec.drawersonly ? platform::aslanswer::drawerchosen : platform::aslanswer::filechosen;
+      a.drawer = q.drawer;
+      a.file = q.file;
+    }
+  } else {
+    asl::fontquery q;
+    q.title = rec.title;
+    std::string name = r->fontname;
+    if (name.size() > 5 && name.compare(name.size() - 5, 5, ".font") == 0) name.resize(name.size() - 5);
+    q.family = name;
+    q.size = r->pub.font.fo_Attr.ta_YSize;
+    if (asl::runfontwindow(q)) {
+      a.what = platform::aslanswer::fontchosen;
+      a.fontname = q.family;
+      a.fontsize = q.size;
+    }
+  }
+  return a;
+}
 
 }  // namespace
 
@@ -80,14 +115,18 @@ BOOL AslRequest(APTR p, const TagItem* tags) {
     if (tag == ASLFR_DrawersOnly) rec.drawersonly = data != 0;
   }
   platform::aslanswer a;
+  bool scripted = false, driven = false;
   {
     std::lock_guard g(state().lock);
     state().records.push_back(rec);
     if (!state().script.empty()) {
       a = state().script.front();
       state().script.pop_front();
+      scripted = true;
     }
+    driven = bool(state().driver);
   }
+  if (!scripted && (driven || !std::getenv("KESTREL_TESTING"))) a = ask(r, rec);
   if (r->type == ASL_FileRequest && (a.what == platform::aslanswer::filechosen || a.what == platform::aslanswer::drawerchosen)) {
     r->drawer = a.drawer;
     r->file = a.what == platform::aslanswer::filechosen ? a.file : "";
@@ -120,4 +159,18 @@ std::vector<aslrecord> aslrequests() {
   return state().records;
 }
 
+void setaslwindowdriver(aslwindowdriver driver) {
+  std::lock_guard g(state().lock);
+  state().driver = std::move(driver);
+}
+
 }  // namespace platform
+
+namespace asl {
+
+platform::aslwindowdriver currentdriver() {
+  std::lock_guard g(state().lock);
+  return state().driver;
+}
+
+}  // namespace asl
