@@ -1,10 +1,13 @@
 // Coloradjust, Dtpic, Bodychunk, Keyadjust, Mccprefs, Textinput, Poplist and Popasl (classes.h).
+#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "platform/asl/asl.h"
+#include "platform/dos/dos.h"
 #include "platform/mui/classes.h"
 #include "platform/mui/muiclass.h"
 #include "platform/mui/muidriver.h"
@@ -291,22 +294,85 @@ aslscripts& asl() {
   static aslscripts s;
   return s;
 }
-IPTR popasldispatch(IClass* cl, Object* obj, Msg msg) {
-  if (msg->MethodID == MUIM_Popstring_Open) {
-    std::string answer;
-    {
-      std::lock_guard<std::mutex> g(asl().lock);
-      if (!asl().answers.empty()) answer = asl().answers.front(), asl().answers.pop_front();
+// The requester's own tags (title, drawers only, font options) are kept from creation.
+struct popasldata {
+  TagItem* tags = nullptr;
+};
+
+std::string takescriptedasl() {
+  std::lock_guard<std::mutex> g(asl().lock);
+  if (asl().answers.empty()) return {};
+  std::string answer = asl().answers.front();
+  asl().answers.pop_front();
+  return answer;
+}
+
+// Asks asl.library with the pop-up's tags, starting from what the string holds; the answer as
+// the string should show it ("name/size" for fonts, the path for files, the drawer for drawers),
+// or "" when cancelled.
+std::string askasl(const TagItem* tags, const char* current) {
+  ULONG type = ULONG(GetTagData(MUIA_Popasl_Type, ASL_FileRequest, tags));
+  APTR req = AllocAslRequest(type, tags);
+  if (!req) return {};
+  std::string result;
+  if (type == ASL_FontRequest) {
+    if (AslRequest(req, nullptr)) {
+      const TextAttr& a = static_cast<FontRequester*>(req)->fo_Attr;
+      std::string name = a.ta_Name ? a.ta_Name : "";
+      if (name.size() > 5 && name.compare(name.size() - 5, 5, ".font") == 0) name.resize(name.size() - 5);
+      if (!name.empty()) result = name + "/" + std::to_string(a.ta_YSize);
     }
-    if (answer.empty()) return FALSE;
-    IPTR str = 0;
-    GetAttr(MUIA_Popstring_String, obj, &str);
-    if (str) SetAttrs(reinterpret_cast<Object*>(str), MUIA_String_Contents, answer.c_str(), TAG_DONE);
-    return TRUE;
+  } else {
+    std::string path = current ? current : "";
+    std::string drawer(path, 0, size_t(PathPart(path.c_str()) - path.c_str()));
+    const TagItem initial[] = {{ASLFR_InitialDrawer, IPTR(drawer.c_str())},
+                               {ASLFR_InitialFile, IPTR(FilePart(path.c_str()))},
+                               {TAG_DONE, 0}};
+    if (AslRequest(req, initial)) {
+      auto* fr = static_cast<FileRequester*>(req);
+      std::vector<char> buffer(4096, 0);
+      std::snprintf(buffer.data(), buffer.size(), "%s", fr->fr_Drawer ? fr->fr_Drawer : "");
+      bool drawersonly = GetTagData(ASLFR_DrawersOnly, FALSE, tags) != FALSE;
+      if (drawersonly || !fr->fr_File || !*fr->fr_File || AddPart(buffer.data(), fr->fr_File, ULONG(buffer.size())))
+        result = buffer.data();
+    }
+  }
+  FreeAslRequest(req);
+  return result;
+}
+
+IPTR popasldispatch(IClass* cl, Object* obj, Msg msg) {
+  switch (msg->MethodID) {
+    case OM_NEW: {
+      Object* o = reinterpret_cast<Object*>(DoSuperMethodA(cl, obj, msg));
+      if (!o) return 0;
+      auto* d = new (INST_DATA(cl, o)) popasldata{};
+      d->tags = CloneTagItems(reinterpret_cast<opSet*>(msg)->ops_AttrList);
+      return IPTR(o);
+    }
+    case OM_DISPOSE: {
+      auto* d = INST_DATA<popasldata>(cl, obj);
+      FreeTagItems(d->tags);
+      d->~popasldata();
+      break;
+    }
+    case MUIM_Popstring_Open: {
+      IPTR str = 0;
+      GetAttr(MUIA_Popstring_String, obj, &str);
+      std::string answer = takescriptedasl();
+      if (answer.empty()) {
+        IPTR current = 0;
+        if (str) GetAttr(MUIA_String_Contents, reinterpret_cast<Object*>(str), &current);
+        answer = askasl(INST_DATA<popasldata>(cl, obj)->tags, reinterpret_cast<const char*>(current));
+      }
+      if (answer.empty()) return FALSE;
+      if (str) SetAttrs(reinterpret_cast<Object*>(str), MUIA_String_Contents, answer.c_str(), TAG_DONE);
+      return TRUE;
+    }
   }
   return DoSuperMethodA(cl, obj, msg);
 }
-const builtinclass poplaslregistration{{MUIC_Popasl, MUIC_Popstring, 0, popasldispatch}};
+const builtinclass poplaslregistration{{MUIC_Popasl, MUIC_Popstring, sizeof(popasldata), popasldispatch}};
 
 }  // namespace
 
