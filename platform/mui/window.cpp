@@ -113,12 +113,17 @@ void takedown(windowdata* d) {
 bool openwindow(Object* obj, windowdata* d) {
   d->mri = MUI_RenderInfo{};
   d->mri.mri_WindowObject = obj;
+  // An intuition window on the default public screen; without a screen, a buffer of our own.
+  // The screen is known before Setup and AskMinMax: objects read their screen's attributes there.
+  d->screen = LockPubScreen(nullptr);
+  d->mri.mri_Screen = d->screen;
   if (!bringup(obj, d, true)) {
     d->rootsetup = false;
+    if (d->screen) UnlockPubScreen(nullptr, d->screen);
+    d->screen = nullptr;
+    d->mri.mri_Screen = nullptr;
     return false;
   }
-  // An intuition window on the default public screen; without a screen, a buffer of our own.
-  d->screen = LockPubScreen(nullptr);
   if (d->screen) {
     const ULONG idcmp = IDCMP_MOUSEBUTTONS | IDCMP_MOUSEMOVE | IDCMP_RAWKEY | IDCMP_VANILLAKEY | IDCMP_CLOSEWINDOW |
                         IDCMP_ACTIVEWINDOW | IDCMP_INACTIVEWINDOW | IDCMP_NEWSIZE;
