@@ -25,6 +25,10 @@ BOOL moveto(Object* win, LONG x, LONG y) { return sendevent(win, IDCMP_MOUSEMOVE
 BOOL rightpress(Object* win, LONG x, LONG y) { return sendevent(win, IDCMP_MOUSEBUTTONS, MENUDOWN, x, y); }
 BOOL rightrelease(Object* win, LONG x, LONG y) { return sendevent(win, IDCMP_MOUSEBUTTONS, MENUUP, x, y); }
 
+BOOL key(Object* win, UWORD code, UWORD qualifier) { return sendevent(win, IDCMP_VANILLAKEY, code, 0, 0, qualifier); }
+BOOL rawkey(Object* win, UWORD code, UWORD qualifier) { return sendevent(win, IDCMP_RAWKEY, code, 0, 0, qualifier); }
+BOOL tab(Object* win, bool back) { return key(win, 9, back ? IEQUALIFIER_LSHIFT : 0); }
+
 BOOL click(Object* obj) {
   Object* win = _win(obj);
   const LONG x = _left(obj) + _width(obj) / 2, y = _top(obj) + _height(obj) / 2;
