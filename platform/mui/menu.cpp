@@ -291,6 +291,16 @@ BOOL contextmenu(Object* win, LONG x, LONG y) {
   return TRUE;
 }
 
+bool menuscriptwaiting() {
+  std::lock_guard<std::mutex> g(state().lock);
+  return !state().menus.empty();
+}
+
+void recordpopup(const popuprecord& rec) {
+  std::lock_guard<std::mutex> g(state().lock);
+  state().popups.push_back(rec);
+}
+
 void scriptrequest(LONG answer) {
   std::lock_guard<std::mutex> g(state().lock);
   state().answers.push_back(answer);

@@ -163,7 +163,8 @@ bool openwindow(Object* obj, windowdata* d) {
   return true;
 }
 
-void closewindow(windowdata* d) {
+void closewindow(Object* obj, windowdata* d) {
+  menuclose(obj);
   takedown(d);
   freebuffer(d);
 }
@@ -221,7 +222,7 @@ IPTR windowdispatch(IClass* cl, Object* obj, Msg msg) {
       return TRUE;
     }
     case OM_DISPOSE: {
-      if (d->open) closewindow(d);
+      if (d->open) closewindow(obj, d);
       IPTR r = 0;
       childmethod(&d->children, cl, obj, msg, &r);
       if (d->menustrip) DisposeObject(reinterpret_cast<Object*>(d->menustrip));
@@ -245,7 +246,7 @@ IPTR windowdispatch(IClass* cl, Object* obj, Msg msg) {
               if (openwindow(obj, d)) d->open = true;
               else drop.push_back(t);
             } else {
-              closewindow(d);
+              closewindow(obj, d);
               d->open = false;
             }
             break;
@@ -449,13 +450,19 @@ BOOL windowinput(Object* win, IntuiMessage* imsg) {
         d->timerdue = platform::now() + MUI_TIMER_DELAY;
       }
     }
+  } else if (imsg->Class == IDCMP_MOUSEMOVE && menuheld(win)) {
+    menumove(win, imsg->MouseX, imsg->MouseY);
   } else if (d->held && (imsg->Class == IDCMP_MOUSEMOVE ||
                          (imsg->Class == IDCMP_MOUSEBUTTONS && imsg->Code == SELECTUP))) {
     Object* held = d->held;
     const bool still = areainput(held, imsg);
     if ((d = data(win)) && d->held == held && !still) d->held = nullptr;
   } else if (imsg->Class == IDCMP_MOUSEBUTTONS && imsg->Code == MENUDOWN) {
-    contextmenu(win, imsg->MouseX, imsg->MouseY);
+    // A waiting scripted choice answers at once (tests); otherwise the menu is held live.
+    if (menuscriptwaiting()) contextmenu(win, imsg->MouseX, imsg->MouseY);
+    else menupress(win, imsg->MouseX, imsg->MouseY);
+  } else if (imsg->Class == IDCMP_MOUSEBUTTONS && imsg->Code == MENUUP) {
+    menurelease(win, imsg->MouseX, imsg->MouseY);
   } else if (imsg->Class == IDCMP_VANILLAKEY && imsg->Code == 9) {
     cycle(win, d, (imsg->Qualifier & (IEQUALIFIER_LSHIFT | IEQUALIFIER_RSHIFT)) != 0);
   } else if (imsg->Class == IDCMP_VANILLAKEY && imsg->Code == 13) {
