@@ -187,17 +187,112 @@ IPTR scrolldispatch(IClass* cl, Object* obj, Msg msg) {
 }
 const builtinclass scrollregistration{{MUIC_Scrollgroup, MUIC_Group, 0, scrolldispatch}};
 
+// A drag on the balance moves the border between its neighbours: their sizes at the press are
+// a and b; after a pointer move of delta the first gets a' = a + delta (clamped so that both keep
+// their minimum and stay within their maximum) and the weights become W * a' / (a + b) and the
+// rest of W, where W is the sum of their weights at the press (at least 2). The parent group is
+// laid out and drawn again.
+struct balancedata {
+  MUI_EventHandlerNode ehn{};
+  bool added = false, dragging = false, horiz = true;
+  Object *prev = nullptr, *next = nullptr;
+  LONG start = 0, a = 0, b = 0, amin = 0, amax = 0, weights = 0;
+};
+
+// The balance's neighbours in its parent group, and whether they sit side by side.
+bool neighbours(Object* obj, balancedata* d) {
+  Object* parent = _parent(obj);
+  if (!parent) return false;
+  std::vector<Object*> k = children(parent);
+  auto at = std::find(k.begin(), k.end(), obj);
+  if (at == k.end() || at == k.begin() || at + 1 == k.end()) return false;
+  d->prev = *(at - 1);
+  d->next = *(at + 1);
+  d->horiz = _left(d->next) > _left(d->prev) && _top(d->next) == _top(d->prev);
+  return true;
+}
+
+void balancemove(Object* obj, balancedata* d, LONG pos) {
+  const LONG total = d->a + d->b;
+  if (total <= 0) return;
+  const LONG na = std::clamp<LONG>(d->a + pos - d->start, d->amin, std::max(d->amin, d->amax));
+  const LONG wa = LONG((int64_t(d->weights) * na + total / 2) / total);
+  const ULONG attr = d->horiz ? MUIA_HorizWeight : MUIA_VertWeight;
+  SetAttrs(d->prev, attr, wa, TAG_DONE);
+  SetAttrs(d->next, attr, d->weights - wa, TAG_DONE);
+  Object* parent = _parent(obj);
+  layoutobject(parent, _left(parent), _top(parent), _width(parent), _height(parent));
+  MUI_Redraw(parent, MADF_DRAWOBJECT);
+}
+
 IPTR balancedispatch(IClass* cl, Object* obj, Msg msg) {
-  if (msg->MethodID == OM_NEW) return IPTR(newwith(cl, obj, msg, {{MUIA_Weight, 0}}));
-  if (msg->MethodID == MUIM_AskMinMax) {
-    MUI_MinMax* mm = reinterpret_cast<MUIP_AskMinMax*>(msg)->MinMaxInfo;
-    mm->MinWidth += 6, mm->DefWidth += 6, mm->MaxWidth += 6;
-    mm->MinHeight += 6, mm->DefHeight += 6, mm->MaxHeight += MUI_MAXMAX;
-    return DoSuperMethodA(cl, obj, msg);
+  switch (msg->MethodID) {
+    case OM_NEW: {
+      Object* o = newwith(cl, obj, msg, {{MUIA_Weight, 0}});
+      if (o) new (INST_DATA(cl, o)) balancedata{};
+      return IPTR(o);
+    }
+    case MUIM_AskMinMax: {
+      MUI_MinMax* mm = reinterpret_cast<MUIP_AskMinMax*>(msg)->MinMaxInfo;
+      mm->MinWidth += 6, mm->DefWidth += 6, mm->MaxWidth += 6;
+      mm->MinHeight += 6, mm->DefHeight += 6, mm->MaxHeight += MUI_MAXMAX;
+      return DoSuperMethodA(cl, obj, msg);
+    }
+    case MUIM_Show: {
+      IPTR r = DoSuperMethodA(cl, obj, msg);
+      auto* d = INST_DATA<balancedata>(cl, obj);
+      if (!d->added && _win(obj)) {
+        d->ehn = MUI_EventHandlerNode{};
+        d->ehn.ehn_Object = obj;
+        d->ehn.ehn_Class = cl;
+        d->ehn.ehn_Events = IDCMP_MOUSEBUTTONS | IDCMP_MOUSEMOVE;
+        d->added = DoMethod(_win(obj), MUIM_Window_AddEventHandler, &d->ehn) != 0;
+      }
+      return r;
+    }
+    case MUIM_Hide: {
+      auto* d = INST_DATA<balancedata>(cl, obj);
+      if (d->added && _win(obj)) DoMethod(_win(obj), MUIM_Window_RemEventHandler, &d->ehn);
+      d->added = d->dragging = false;
+      return DoSuperMethodA(cl, obj, msg);
+    }
+    case MUIM_HandleEvent: {
+      auto* d = INST_DATA<balancedata>(cl, obj);
+      const IntuiMessage* im = reinterpret_cast<MUIP_HandleEvent*>(msg)->imsg;
+      if (!im) return 0;
+      if (im->Class == IDCMP_MOUSEBUTTONS && im->Code == SELECTDOWN && inbox(obj, im->MouseX, im->MouseY)) {
+        if (!neighbours(obj, d)) return 0;
+        const MUI_MinMax ma = askminmax(d->prev), mb = askminmax(d->next);
+        const ULONG attr = d->horiz ? MUIA_HorizWeight : MUIA_VertWeight;
+        d->a = d->horiz ? _width(d->prev) : _height(d->prev);
+        d->b = d->horiz ? _width(d->next) : _height(d->next);
+        const LONG mina = d->horiz ? ma.MinWidth : ma.MinHeight, minb = d->horiz ? mb.MinWidth : mb.MinHeight;
+        const LONG maxa = d->horiz ? ma.MaxWidth : ma.MaxHeight, maxb = d->horiz ? mb.MaxWidth : mb.MaxHeight;
+        const LONG total = d->a + d->b;
+        d->amin = std::max<LONG>(mina, total - maxb);
+        d->amax = std::min<LONG>(maxa, total - minb);
+        d->weights = std::max<LONG>(2, LONG(get(d->prev, attr, 100) + get(d->next, attr, 100)));
+        d->start = d->horiz ? im->MouseX : im->MouseY;
+        d->dragging = true;
+        return MUI_EventHandlerRC_Eat;
+      }
+      if (!d->dragging) return 0;
+      if (im->Class == IDCMP_MOUSEMOVE) {
+        balancemove(obj, d, d->horiz ? im->MouseX : im->MouseY);
+        return MUI_EventHandlerRC_Eat;
+      }
+      if (im->Class == IDCMP_MOUSEBUTTONS && im->Code == SELECTUP) {
+        balancemove(obj, d, d->horiz ? im->MouseX : im->MouseY);
+        d->dragging = false;
+        return MUI_EventHandlerRC_Eat;
+      }
+      return 0;
+    }
+    case OM_DISPOSE: INST_DATA<balancedata>(cl, obj)->~balancedata(); break;
   }
   return DoSuperMethodA(cl, obj, msg);
 }
-const builtinclass balanceregistration{{MUIC_Balance, MUIC_Area, 0, balancedispatch}};
+const builtinclass balanceregistration{{MUIC_Balance, MUIC_Area, sizeof(balancedata), balancedispatch}};
 
 // ---- Radio.mui ---------------------------------------------------------------------------------
 

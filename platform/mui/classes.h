@@ -6,7 +6,9 @@
 // Virtgroup.mui: a group whose minimum is 0 by 0 and whose children are laid out at their default
 // sizes from MUIA_Virtgroup_Left/Top (the part that fits is shown, clipped). Scrollgroup.mui wraps
 // one virtual group (MUIA_Scrollgroup_Contents); scrollers are not drawn yet.
-// Balance.mui: a 6-pixel gap of weight 0 between the objects it balances; no dragging yet.
+// Balance.mui: a 6-pixel gap of weight 0 between the objects it balances. Dragging it with the
+// left button moves the border between its two neighbours by setting their HorizWeight (side by
+// side) or VertWeight (stacked), keeping their sum and their minimum and maximum sizes.
 // Radio.mui: Entries (NULL-ended), Active (change-only, clamped); a press on an entry's row
 // selects it. MUIA_Radio_Columns spreads the entries over that many columns.
 // Prop.mui: Entries, Visible and First (change-only, clamped to 0..Entries - Visible).
