@@ -9,7 +9,8 @@
 // change-only. Disposing a strip disposes all its menus and items.
 // MUIM_Menustrip_Popup {parent, flags, x, y} is modal: x and y are absolute screen coordinates;
 // headless it takes the next scripted choice (platform::mui::scriptmenu), chooses that item and
-// returns its MUIA_UserData; with no script, or a script of "none", it returns 0.
+// returns its MUIA_UserData; with no script, or a script of "none", it returns 0 (unless live
+// pop-ups are on, see below).
 // Context menus: a right press that no event handler ate, over an object with MUIA_ContextMenu,
 // sends MUIM_ContextMenuBuild {mx, my}; when that gives no strip, a fresh temporary strip is made
 // and MUIM_ContextMenuAdd {strip} lets the object fill it. The scripted choice is made, then
@@ -109,6 +110,14 @@ BOOL menupress(Object* win, LONG x, LONG y);
 void menumove(Object* win, LONG x, LONG y);
 void menurelease(Object* win, LONG x, LONG y);
 void menuclose(Object* win);
+// Live pop-ups: after livepopups(true) (the live desktop turns it on), MUIM_Menustrip_Popup with
+// no scripted choice waiting shows the strip's panel at (x, y) on the default public screen as an
+// active window of its own and waits, modal, for the pointer: a button release over an item
+// chooses it; a release elsewhere, a press outside the panel or the panel losing activation
+// chooses nothing. Off (the default), an unscripted pop-up returns 0 at once.
+void livepopups(bool on);
+bool livepopupson();
+IPTR livepopup(Object* strip, LONG x, LONG y);
 // For the panel: whether a scripted choice is waiting; records an opening.
 bool menuscriptwaiting();
 void recordpopup(const popuprecord& rec);

@@ -1,5 +1,6 @@
 // Live menu panels held with the right button (see menu.h).
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -114,6 +115,30 @@ void shut(panel& p) {
   p.temp = nullptr;
 }
 
+// Lays the strip's rows out from (x, y) (the panel's top-left in the coordinates its rows use).
+void arrange(panel& p, TextFont* font, LONG x, LONG y) {
+  p.font = font;
+  RastPort m;
+  InitRastPort(&m);
+  if (p.font) SetFont(&m, p.font);
+  const LONG fh = p.font ? p.font->tf_YSize : 8;
+  p.rowh = fh + 4;
+  p.x = x;
+  p.y = y;
+  LONG width = 40;
+  LONG top = y + 2;
+  for (const menuline& l : menutree(p.strip)) {
+    LONG w = 2 * PAD + TextLength(&m, l.title.c_str(), ULONG(l.title.size()));
+    if (l.depth > 0) w += LONG(l.depth - 1) * 8 + fh + PAD;
+    if (!l.shortcut.empty()) w += 2 * PAD + TextLength(&m, l.shortcut.c_str(), ULONG(l.shortcut.size()));
+    width = std::max(width, w);
+    p.rows.push_back(row{l, top});
+    top += p.rowh;
+  }
+  p.width = width;
+  p.height = top + 2 - y;
+}
+
 }  // namespace
 
 BOOL menupress(Object* win, LONG x, LONG y) {
@@ -135,26 +160,7 @@ BOOL menupress(Object* win, LONG x, LONG y) {
     return FALSE;
   }
   RastPort* wrp = windowrastport(win);
-  p.font = wrp && wrp->Font ? wrp->Font : defaultfont();
-  RastPort m;
-  InitRastPort(&m);
-  if (p.font) SetFont(&m, p.font);
-  const LONG fh = p.font ? p.font->tf_YSize : 8;
-  p.rowh = fh + 4;
-  p.x = x;
-  p.y = y;
-  LONG width = 40;
-  LONG top = y + 2;
-  for (const menuline& l : menutree(p.strip)) {
-    LONG w = 2 * PAD + TextLength(&m, l.title.c_str(), ULONG(l.title.size()));
-    if (l.depth > 0) w += LONG(l.depth - 1) * 8 + fh + PAD;
-    if (!l.shortcut.empty()) w += 2 * PAD + TextLength(&m, l.shortcut.c_str(), ULONG(l.shortcut.size()));
-    width = std::max(width, w);
-    p.rows.push_back(row{l, top});
-    top += p.rowh;
-  }
-  p.width = width;
-  p.height = top + 2 - y;
+  arrange(p, wrp && wrp->Font ? wrp->Font : defaultfont(), x, y);
   if (Window* mw = reinterpret_cast<Window*>(get(win, MUIA_Window_Window))) {
     p.window = OpenWindowTags(nullptr, WA_PubScreen, mw->WScreen, WA_Left, mw->LeftEdge + x, WA_Top,
                               mw->TopEdge + y, WA_Width, p.width, WA_Height, p.height, WA_Borderless, TRUE,
@@ -210,6 +216,62 @@ void menuclose(Object* win) {
     panels().erase(it);
   }
   shut(p);
+}
+
+std::atomic<bool>& livepopupflag() {
+  static std::atomic<bool> on{false};
+  return on;
+}
+
+void livepopups(bool on) { livepopupflag() = on; }
+bool livepopupson() { return livepopupflag(); }
+
+IPTR livepopup(Object* strip, LONG x, LONG y) {
+  if (!livepopupflag() || !strip) return 0;
+  Screen* scr = LockPubScreen(nullptr);
+  if (!scr) return 0;
+  panel p;
+  p.strip = strip;
+  arrange(p, defaultfont(), 0, 0);
+  p.window = OpenWindowTags(nullptr, WA_PubScreen, scr, WA_Left, x, WA_Top, y, WA_Width, p.width, WA_Height,
+                            p.height, WA_Borderless, TRUE, WA_Activate, TRUE, WA_ReportMouse, TRUE, WA_RMBTrap, TRUE,
+                            WA_IDCMP, IDCMP_MOUSEBUTTONS | IDCMP_MOUSEMOVE | IDCMP_INACTIVEWINDOW, TAG_DONE);
+  if (!p.window) {
+    UnlockPubScreen(nullptr, scr);
+    return 0;
+  }
+  WindowToFront(p.window);
+  drawpanel(p);
+  Object* chosen = nullptr;
+  for (bool done = false; !done;) {
+    WaitPort(p.window->UserPort);
+    while (auto* m = reinterpret_cast<IntuiMessage*>(GetMsg(p.window->UserPort))) {
+      const IntuiMessage im = *m;
+      ReplyMsg(&m->ExecMessage);
+      if (done) continue;
+      const int at = rowat(p, im.MouseX, im.MouseY);
+      if (im.Class == IDCMP_MOUSEMOVE && at != p.hot) {
+        const int old = p.hot;
+        p.hot = at;
+        if (old >= 0) drawrow(p, old);
+        if (at >= 0) drawrow(p, at);
+      } else if (im.Class == IDCMP_INACTIVEWINDOW) {
+        done = true;
+      } else if (im.Class == IDCMP_MOUSEBUTTONS && (im.Code == SELECTUP || im.Code == MENUUP)) {
+        if (at >= 0 && choosable(p.rows[size_t(at)].line)) chosen = p.rows[size_t(at)].line.object;
+        done = true;
+      } else if (im.Class == IDCMP_MOUSEBUTTONS && at < 0) {
+        done = true;  // a press outside the panel
+      }
+    }
+  }
+  popuprecord rec{x, y, menutree(strip), 0};
+  CloseWindow(p.window);
+  p.window = nullptr;
+  UnlockPubScreen(nullptr, scr);
+  if (chosen && choose(chosen)) rec.chosen = get(chosen, MUIA_UserData);
+  recordpopup(rec);
+  return rec.chosen;
 }
 
 BOOL menuheld(Object* win) { return find(win) != nullptr; }

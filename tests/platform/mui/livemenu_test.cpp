@@ -182,3 +182,47 @@ TEST_F(LiveMenus, ContextMenusOverTheObjectWinOverTheWindowStrip) {
 }
 
 }  // namespace
+
+namespace {
+
+// A live pop-up waits for the pointer; a second process plays the user once the panel is up.
+TEST_F(LiveMenus, ALivePopupWaitsForTheChoiceAtItsCoordinates) {
+  Object* strip = MUI_NewObject(
+      MUIC_Menustrip, MUIA_Family_Child,
+      MUI_NewObject(MUIC_Menu, MUIA_Menu_Title, "Zoom", MUIA_Family_Child, item("50%", 11), MUIA_Family_Child,
+                    item("100%", 12), TAG_DONE),
+      TAG_DONE);
+  Screen* scr = LockPubScreen(nullptr);
+  ASSERT_TRUE(scr);
+  ScreenToFront(scr);
+  livepopups(true);
+  const LONG rowh = platform::defaultfont()->tf_YSize + 4;
+  struct play {
+    LONG x, y;  // where the user clicks, on the screen
+    IPTR expect;
+  };
+  const play plays[] = {{110, 20 + 2 + 2 * rowh + rowh / 2, 12}, {110, 20 + 2 + rowh + rowh / 2, 11},
+                        {110, 20 + 2 + rowh / 2, 0} /* the heading */, {5, 150, 0} /* outside */};
+  for (const play& pl : plays) {
+    Process* user = spawn("user", [&]() -> LONG {
+      for (int i = 0; i < 1000; ++i) {
+        Window* a = platform::intuitionbase()->ActiveWindow;
+        if (a && a->LeftEdge == 100 && a->TopEdge == 20) {
+          platform::click(pl.x, pl.y);
+          return 0;
+        }
+        platform::waitfor(1000, 0);
+      }
+      return 1;
+    });
+    ASSERT_TRUE(user);
+    EXPECT_EQ(DoMethod(strip, MUIM_Menustrip_Popup, 0, 0, 100, 20), pl.expect) << pl.y;
+    EXPECT_EQ(platform::waitprocess(user), 0);
+    EXPECT_EQ(popups().back().x, 100);
+  }
+  livepopups(false);
+  UnlockPubScreen(nullptr, scr);
+  MUI_DisposeObject(strip);
+}
+
+}  // namespace
