@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,48 @@ TEST_F(Text, ContentsNotifyEverySetAndDrawAligned) {
   EXPECT_EQ(_width(fixed), _minwidth(fixed));
   EXPECT_EQ(_maxwidth(fixed), _minwidth(fixed));
   MUI_DisposeObject(t);
+  MUI_DisposeObject(win);
+  EXPECT_EQ(muiobjects(), 0u);
+}
+
+// Inline pictures: \eA blends the record's ARGB words over the background, \eI draws the built-in
+// glyph; both are reported by shownpictures in order.
+TEST_F(Text, InlinePicturesDrawWithAlphaAndResolve) {
+  struct {
+    ULONG w = 2, h = 1, r0 = 0, r1 = 0;
+    ULONG px[2] = {0xFFFF0000, 0x800000FF};  // opaque red, half blue
+  } thumb;
+  const ULONG huge[4] = {5000, 1, 0, 0};
+  char text[96];
+  std::snprintf(text, sizeof text, "\033A[%08lx]\033I[6:39]\033A[%08lx]", (unsigned long)(IPTR(&thumb)),
+                (unsigned long)(IPTR(huge)));
+  Object* t = MUI_NewObject(MUIC_Text, MUIA_Text_Contents, text, MUIA_Background, "2:ffffffff,ffffffff,ffffffff",
+                            TAG_DONE);
+  ASSERT_TRUE(t);
+  const std::vector<textrun> shown = shownpictures(t);
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0].picture, IPTR(&thumb));
+  EXPECT_EQ(shown[1].image, "6:39");
+  EXPECT_EQ(shownplain(t), "");
+  Object* win = MUI_NewObject(MUIC_Window, MUIA_Window_Borderless, TRUE, MUIA_Window_RootObject, t, MUIA_Window_Width,
+                              60, MUIA_Window_Height, 20, TAG_DONE);
+  set(win, MUIA_Window_Open, TRUE);
+  ASSERT_EQ(get(win, MUIA_Window_Open), 1u);
+  // The row of the picture: find its left pixel (the text is left-aligned, centred vertically).
+  LONG row = -1;
+  for (LONG y = 0; y < 20 && row < 0; ++y)
+    if (pixel(win, _mleft(t), y) == 0xFFFF0000u) row = y;
+  ASSERT_GE(row, 0) << "the opaque pixel is drawn as it is";
+  const ULONG half = pixel(win, _mleft(t) + 1, row);
+  EXPECT_NEAR(int(half & 0xFF), 0xFF, 1) << std::hex << half;
+  EXPECT_NEAR(int((half >> 8) & 0xFF), 0x7F, 2) << std::hex << half << ": half blue over white";
+  // The pop-up glyph draws ink in its square after the picture; the out-of-range record draws nothing.
+  int ink = 0;
+  for (LONG y = 0; y < 20; ++y)
+    for (LONG x = _mleft(t) + 2; x < _mleft(t) + 2 + _font(t)->tf_YSize; ++x) ink += pixel(win, x, y) != 0xFFFFFFFFu;
+  EXPECT_GT(ink, 0);
+  for (LONG y = _mtop(t); y < _mtop(t) + _mheight(t); ++y)
+    EXPECT_EQ(pixel(win, _mleft(t) + 3 + _font(t)->tf_YSize, y), 0xFFFFFFFFu) << y;
   MUI_DisposeObject(win);
   EXPECT_EQ(muiobjects(), 0u);
 }
