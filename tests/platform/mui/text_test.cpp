@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/diskfont/diskfont.h"
 #include "platform/mui/group.h"
 #include "platform/mui/muidriver.h"
 #include "platform/mui/text.h"
@@ -144,6 +145,60 @@ TEST_F(Text, InlinePicturesDrawWithAlphaAndResolve) {
   for (LONG y = _mtop(t); y < _mtop(t) + _mheight(t); ++y)
     EXPECT_EQ(pixel(win, _mleft(t) + 3 + _font(t)->tf_YSize, y), 0xFFFFFFFFu) << y;
   MUI_DisposeObject(win);
+  EXPECT_EQ(muiobjects(), 0u);
+}
+
+// Font specs open their own fonts at Setup and the layout follows them; a TextFont* is used as
+// given. Closing the window closes what the specs opened.
+TEST_F(Text, FontSpecsSizeTheLayout) {
+  const TextAttr ta{"DejaVu Sans.font", 24, 0, 0};
+  TextFont* given = OpenDiskFont(&ta);
+  ASSERT_TRUE(given);
+  struct fcase {
+    const char* name;
+    IPTR spec;
+    UWORD ysize;
+  };
+  const std::vector<fcase> cases = {
+      {"normal", IPTR(MUIV_Font_Normal), 13}, {"button", IPTR(MUIV_Font_Button), 13},
+      {"tiny", IPTR(MUIV_Font_Tiny), 10},     {"big", IPTR(MUIV_Font_Big), 17},
+      {"fixed", IPTR(MUIV_Font_Fixed), 13},   {"title", IPTR(MUIV_Font_Title), 13},
+      {"given", IPTR(given), 24},
+  };
+  std::vector<Object*> texts;
+  Object* g = MUI_NewObject(MUIC_Group, TAG_DONE);
+  for (const fcase& c : cases) {
+    texts.push_back(MUI_NewObject(MUIC_Text, MUIA_Text_Contents, "iiii", MUIA_Font, c.spec, TAG_DONE));
+    DoMethod(g, OM_ADDMEMBER, texts.back());
+  }
+  Object* win = MUI_NewObject(MUIC_Window, MUIA_Window_RootObject, g, TAG_DONE);
+  set(win, MUIA_Window_Open, TRUE);
+  ASSERT_EQ(get(win, MUIA_Window_Open), 1u);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    TextFont* f = _font(texts[i]);
+    ASSERT_TRUE(f) << cases[i].name;
+    EXPECT_EQ(f->tf_YSize, cases[i].ysize) << cases[i].name;
+    EXPECT_EQ(_minheight(texts[i]), f->tf_YSize) << cases[i].name << ": the text is one line of its font";
+    EXPECT_EQ(reinterpret_cast<TextFont*>(get(texts[i], MUIA_Font)), f) << cases[i].name;
+  }
+  EXPECT_EQ(_font(texts[6]), given);
+  EXPECT_NE(_font(texts[2]), _font(texts[0]));
+  // The fixed font is monospaced: its "iiii" is as wide as the big font's is not.
+  EXPECT_GT(_minwidth(texts[4]), _minwidth(texts[0]));
+  EXPECT_GT(_minheight(texts[3]), _minheight(texts[2]));
+  const TextAttr tinyattr{"DejaVu Sans.font", 10, 0, 0};
+  TextFont* tiny = OpenDiskFont(&tinyattr);
+  ASSERT_EQ(tiny, _font(texts[2])) << "the same face, shared";
+  const UWORD open = tiny->tf_Accessors;
+  const UWORD givenopen = given->tf_Accessors;
+  set(win, MUIA_Window_Open, FALSE);
+  EXPECT_EQ(tiny->tf_Accessors, open - 1) << "closing the window closes the spec's font";
+  EXPECT_EQ(given->tf_Accessors, givenopen) << "a given font is the caller's";
+  set(win, MUIA_Window_Open, TRUE);
+  EXPECT_EQ(tiny->tf_Accessors, open) << "and opening it again opens it again";
+  CloseFont(tiny);
+  MUI_DisposeObject(win);
+  CloseFont(given);
   EXPECT_EQ(muiobjects(), 0u);
 }
 
