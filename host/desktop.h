@@ -2,6 +2,10 @@
 // draw real content (text, a picture, shapes), so that grabs have something to grab.
 #pragma once
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "platform/intuition/intuition.h"
 
 namespace host {
@@ -9,6 +13,7 @@ namespace host {
 struct desktop {
   Screen* screen = nullptr;
   std::vector<Window*> windows;
+  std::function<void()> serve;  // run once per frame of the live view (the screenbar's input round)
 };
 
 // Opens the default public screen (size and compositing from o) and the demo windows. FALSE when

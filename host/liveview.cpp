@@ -237,6 +237,7 @@ bool runliveview(desktop& d, double seconds, const std::string& windowshot, bool
       }
     }
     servedesktop(d);
+    if (d.serve) d.serve();
     if (std::string text; services.takeclip(text)) SDL_SetClipboardText(text.c_str());
     auto nowt = std::chrono::steady_clock::now();
     if (nowt - lasttick >= std::chrono::milliseconds(100)) {

@@ -21,7 +21,8 @@
 #include <string>
 
 #include "host/desktop.h"
-#include "host/module.h"
+#include "host/muidemo.h"
+#include "host/screenbar.h"
 #include "platform/dos/sysroot.h"
 #include "platform/exec/boot.h"
 #include "platform/exec/exec.h"
@@ -106,7 +107,12 @@ int main(int argc, char** argv) {
   } else {
     std::printf("Kestrel desktop: screen %dx%d%s, %zu windows\n", d.screen->Width, d.screen->Height,
                 d.screen->Compositing ? ", compositing" : "", d.windows.size());
-    host::reportmodule();
+    auto bar = host::startscreenbar();
+    auto mui = host::startmuidemo(d.screen->Width * 2 / 3, d.screen->Height / 8);
+    d.serve = [&bar, &mui] {
+      if (bar) bar->inputround();
+      if (mui) mui->inputround();
+    };
     bool live = !headless && host::runliveview(d, seconds, windowshot, openurls);
     if (!headless && !live) std::printf("Kestrel desktop: no display, running headless\n");
     if (!live) {
@@ -117,6 +123,9 @@ int main(int argc, char** argv) {
         rc = 1;
       }
     }
+    d.serve = nullptr;
+    mui.reset();
+    bar.reset();  // the bar goes before the module and the screen
     host::closedesktop(d);
   }
   FindTask(nullptr)->tc_Node.ln_Name = nullptr;

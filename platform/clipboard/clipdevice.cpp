@@ -162,14 +162,7 @@ const LIBFUNC clipvectors[] = {
     reinterpret_cast<LIBFUNC>(-1)};
 
 Library* clipinit(BPTR, ExecBase*) {
-  Library* lib = MakeLibrary(clipvectors, nullptr, nullptr, sizeof(Device), 0);
-  if (!lib) return nullptr;
-  lib->lib_Node.ln_Type = NT_DEVICE;
-  lib->lib_Node.ln_Name = CLIPBOARDNAME;
-  lib->lib_Version = 50;
-  lib->lib_IdString = "clipboard.device 50.0";
-  AddDevice(reinterpret_cast<Device*>(lib));
-  return lib;
+  return reinterpret_cast<Library*>(platform::makedevice(clipvectors, CLIPBOARDNAME, 50, "clipboard.device 50.0"));
 }
 
 extern const Resident clipresident;

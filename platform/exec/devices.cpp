@@ -181,3 +181,19 @@ BYTE WaitIO(IORequest* io) {
     Wait(1u << port->mp_SigBit);
   }
 }
+
+namespace platform {
+
+Device* makedevice(const LIBFUNC* vectors, const char* name, UWORD version, const char* idstring) {
+  Library* lib = MakeLibrary(vectors, nullptr, nullptr, sizeof(Device), 0);
+  if (!lib) return nullptr;
+  lib->lib_Node.ln_Type = NT_DEVICE;
+  lib->lib_Node.ln_Name = name;
+  lib->lib_Version = version;
+  lib->lib_IdString = idstring;
+  auto* device = reinterpret_cast<Device*>(lib);
+  AddDevice(device);
+  return device;
+}
+
+}  // namespace platform

@@ -532,6 +532,11 @@ void freelibrary(Library* library);
 // Static registration of a resident (built-in libraries and devices, and unit tests' modules):
 // OpenLibrary/OpenDevice run its rt_Init (segList 0) when the name is first asked for.
 void addresident(const Resident* resident);
+
+// What a device resident's initialiser does: makes the device base from its vectors (open, close,
+// expunge, reserved, beginio, abortio, ended by -1), names it and adds it to the system.
+// NULL when the base cannot be made.
+Device* makedevice(const LIBFUNC* vectors, const char* name, UWORD version, const char* idstring);
 void remresident(const Resident* resident);
 
 // A built-in platform library (dos.library, graphics.library, ...): OpenLibrary finds it by

@@ -139,14 +139,7 @@ const LIBFUNC timervectors[] = {
     reinterpret_cast<LIBFUNC>(-1)};
 
 Library* timerinit(BPTR, ExecBase*) {
-  Library* lib = MakeLibrary(timervectors, nullptr, nullptr, sizeof(Device), 0);
-  if (!lib) return nullptr;
-  lib->lib_Node.ln_Type = NT_DEVICE;
-  lib->lib_Node.ln_Name = TIMERNAME;
-  lib->lib_Version = 50;
-  lib->lib_IdString = "timer.device 50.0 (virtual clock)";
-  AddDevice(reinterpret_cast<Device*>(lib));
-  return lib;
+  return reinterpret_cast<Library*>(platform::makedevice(timervectors, TIMERNAME, 50, "timer.device 50.0 (virtual clock)"));
 }
 
 extern const Resident timerresident;
