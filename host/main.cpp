@@ -21,6 +21,7 @@
 #include <string>
 
 #include "host/desktop.h"
+#include "host/muidemo.h"
 #include "host/screenbar.h"
 #include "platform/dos/sysroot.h"
 #include "platform/exec/boot.h"
@@ -107,7 +108,11 @@ int main(int argc, char** argv) {
     std::printf("Kestrel desktop: screen %dx%d%s, %zu windows\n", d.screen->Width, d.screen->Height,
                 d.screen->Compositing ? ", compositing" : "", d.windows.size());
     auto bar = host::startscreenbar();
-    if (bar) d.serve = [&bar] { bar->inputround(); };
+    auto mui = host::startmuidemo(d.screen->Width * 2 / 3, d.screen->Height / 8);
+    d.serve = [&bar, &mui] {
+      if (bar) bar->inputround();
+      if (mui) mui->inputround();
+    };
     bool live = !headless && host::runliveview(d, seconds, windowshot, openurls);
     if (!headless && !live) std::printf("Kestrel desktop: no display, running headless\n");
     if (!live) {
@@ -119,6 +124,7 @@ int main(int argc, char** argv) {
       }
     }
     d.serve = nullptr;
+    mui.reset();
     bar.reset();  // the bar goes before the module and the screen
     host::closedesktop(d);
   }

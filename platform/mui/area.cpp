@@ -24,6 +24,7 @@ struct areadata {
   IPTR background = IPTR(~0);  // ~0: none given
   std::string bgcopy;
   IPTR fontspec = 0;
+  TextFont* ownfont = nullptr;  // opened for a MUIV_Font_* spec between Setup and Cleanup
   bool selected = false, disabled = false, pressed = false, showselstate = true, fillarea = true;
   bool cyclechain = false, draggable = false, dropable = false, doublebuffer = false, showme = true;
   LONG inputmode = MUIV_InputMode_None;
@@ -162,6 +163,7 @@ IPTR areadispatch(IClass* cl, Object* obj, Msg msg) {
     case OM_DISPOSE: {
       auto* d = INST_DATA<areadata>(cl, obj);
       windowforget(_win(obj), obj, true);
+      CloseFont(d->ownfont);
       d->~areadata();
       return DoSuperMethodA(cl, obj, msg);
     }
@@ -267,7 +269,9 @@ IPTR areadispatch(IClass* cl, Object* obj, Msg msg) {
     case MUIM_Setup: {
       auto* d = INST_DATA<areadata>(cl, obj);
       d->pub.mad_RenderInfo = reinterpret_cast<MUI_RenderInfo*>(reinterpret_cast<IPTR*>(msg)[1]);
-      d->pub.mad_Font = resolvefont(obj, d);
+      CloseFont(d->ownfont);
+      d->ownfont = SIPTR(d->fontspec) < 0 && SIPTR(d->fontspec) > -0xFFFF ? openmuifont(LONG(SIPTR(d->fontspec))) : nullptr;
+      d->pub.mad_Font = d->ownfont ? d->ownfont : resolvefont(obj, d);
       d->pub.mad_Flags |= MADF_SETUP;
       return TRUE;
     }
@@ -277,6 +281,9 @@ IPTR areadispatch(IClass* cl, Object* obj, Msg msg) {
       windowforget(_win(obj), obj);
       d->pub.mad_Flags &= ~(MADF_SETUP | MADF_SHOWN);
       d->pub.mad_RenderInfo = nullptr;
+      d->pub.mad_Font = platform::defaultfont();
+      CloseFont(d->ownfont);
+      d->ownfont = nullptr;
       return TRUE;
     }
     case MUIM_Show: {
@@ -579,6 +586,7 @@ void MUI_Redraw(Object* obj, ULONG flags) {
   const ULONG keep = d->mad_Flags;
   d->mad_Flags |= flags & (MADF_DRAWOBJECT | MADF_DRAWUPDATE);
   DoMethod(obj, MUIM_Draw, flags & (MADF_DRAWOBJECT | MADF_DRAWUPDATE));
+  platform::mui::windowmark(obj);
   if (MUI_AreaData* after = muiAreaData(obj))
     after->mad_Flags = (after->mad_Flags & ~(MADF_DRAWOBJECT | MADF_DRAWUPDATE)) |
                        (keep & (MADF_DRAWOBJECT | MADF_DRAWUPDATE));

@@ -22,8 +22,11 @@
 // The plain look: frames are 1-pixel bevels (light top/left, dark bottom/right; inverted when
 // selected), with 2 pixels of inner spacing horizontally and 1 vertically unless MUIA_Inner* say
 // otherwise; MUIV_Frame_None has neither. Backgrounds resolve to one ARGB colour (see
-// mui_backgroundcolour) or, for "7:" specs, a vertical gradient. Fonts: every MUIV_Font_* value is
-// the system default font (platform::defaultfont()); MUIA_Font may also be a TextFont*.
+// mui_backgroundcolour) or, for "7:" specs, a vertical gradient. Fonts, opened at Setup and closed at
+// Cleanup: Normal, List and Button are the system default font (platform::defaultfont(), 13
+// pixels), Tiny 10 pixels of it, Big 17, Title its bold face and Fixed the monospaced family at 13;
+// a spec whose font does not open falls back to the default, Inherit takes the parent's font, and
+// MUIA_Font may also be a TextFont* (used as it is, not closed).
 #pragma once
 
 #include <utility>

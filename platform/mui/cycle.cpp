@@ -215,12 +215,7 @@ IPTR imagedispatch(IClass* cl, Object* obj, Msg msg) {
       auto* d = new (INST_DATA(cl, o)) imagedata{};
       const TagItem* tags = reinterpret_cast<opSet*>(msg)->ops_AttrList;
       const IPTR spec = GetTagData(MUIA_Image_Spec, 0, tags);
-      if (spec > 0xFFFF) {
-        const char* s = reinterpret_cast<const char*>(spec);
-        d->spec = std::strncmp(s, "6:", 2) == 0 ? std::atoi(s + 2) : std::atoi(s);
-      } else {
-        d->spec = LONG(spec);
-      }
+      d->spec = spec > 0xFFFF ? imagespecnumber(reinterpret_cast<const char*>(spec)) : LONG(spec);
       d->freevert = GetTagData(MUIA_Image_FreeVert, FALSE, tags) != 0;
       d->freehoriz = GetTagData(MUIA_Image_FreeHoriz, FALSE, tags) != 0;
       return IPTR(o);
@@ -245,23 +240,7 @@ IPTR imagedispatch(IClass* cl, Object* obj, Msg msg) {
       if (!rp || !(reinterpret_cast<MUIP_Draw*>(msg)->flags & MADF_DRAWOBJECT)) return 0;
       IPTR selected = 0;
       GetAttr(MUIA_Selected, obj, &selected);
-      const LONG l = _mleft(obj), t = _mtop(obj), w = _mwidth(obj), h = _mheight(obj);
-      switch (d->spec) {
-        case MUII_CheckMark:
-          if (selected) fillrect(rp, l + w / 4, t + h / 4, std::max<LONG>(1, w / 2), std::max<LONG>(1, h / 2), LOOK_TEXT);
-          break;
-        case MUII_ArrowUp:
-        case MUII_ArrowDown:
-        case MUII_PopUp:
-        case 39:
-          for (LONG i = 0; i < h / 2; ++i) {
-            const LONG y = d->spec == MUII_ArrowUp ? t + h / 4 + i : t + h * 3 / 4 - i;
-            fillrect(rp, l + w / 2 - i, y, 2 * i + 1, 1, LOOK_TEXT);
-          }
-          break;
-        default:
-          drawbevel(rp, l + 1, t + 1, w - 2, h - 2, false);
-      }
+      drawimagespec(rp, d->spec, _mleft(obj), _mtop(obj), _mwidth(obj), _mheight(obj), selected != 0);
       return 0;
     }
   }
@@ -271,6 +250,31 @@ IPTR imagedispatch(IClass* cl, Object* obj, Msg msg) {
 const builtinclass imageregistration{{MUIC_Image, MUIC_Area, sizeof(imagedata), imagedispatch}};
 
 }  // namespace
+
+LONG imagespecnumber(const char* spec) {
+  if (!spec) return 0;
+  return std::strncmp(spec, "6:", 2) == 0 ? std::atoi(spec + 2) : std::atoi(spec);
+}
+
+void drawimagespec(RastPort* rp, LONG spec, LONG l, LONG t, LONG w, LONG h, bool selected) {
+  if (!rp || w <= 0 || h <= 0) return;
+  switch (spec) {
+    case MUII_CheckMark:
+      if (selected) fillrect(rp, l + w / 4, t + h / 4, std::max<LONG>(1, w / 2), std::max<LONG>(1, h / 2), LOOK_TEXT);
+      break;
+    case MUII_ArrowUp:
+    case MUII_ArrowDown:
+    case MUII_PopUp:
+    case 39:
+      for (LONG i = 0; i < h / 2; ++i) {
+        const LONG y = spec == MUII_ArrowUp ? t + h / 4 + i : t + h * 3 / 4 - i;
+        fillrect(rp, l + w / 2 - i, y, 2 * i + 1, 1, LOOK_TEXT);
+      }
+      break;
+    default:
+      drawbevel(rp, l + 1, t + 1, w - 2, h - 2, false);
+  }
+}
 
 std::string gaugetext(Object* gauge) {
   IClass* cl = gaugeclass();

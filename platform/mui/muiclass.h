@@ -16,6 +16,7 @@
 
 #include <vector>
 
+#include "platform/graphics/graphics.h"
 #include "platform/mui/mui.h"
 
 namespace platform::mui {
@@ -40,6 +41,10 @@ IPTR DoSuperSetWithout(IClass* cl, Object* obj, opSet* msg, const std::vector<co
 // Sets the window and application links of a Notify object (for Window and Application classes,
 // which then connect their children). Children connected later inherit them.
 void setnotifylinks(Object* obj, Object* window, Object* application);
+// Opens the font of a MUIV_Font_* spec that has one of its own (Tiny, Fixed, Title, Big; close it
+// with CloseFont); NULL for the specs that are the default font, unknown specs and fonts that do
+// not open.
+TextFont* openmuifont(LONG spec);
 
 // Whether obj is an object of cl or of a subclass of it.
 bool isa(Object* obj, IClass* cl);

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
+
+#include "platform/cybergraphics/cybergraphics.h"
 
 #include "platform/mui/muiclass.h"
 
@@ -129,10 +132,17 @@ struct picturerecord {
   ULONG w, h, r0, r1;
 };
 
+// The size of an \eA record; 0 by 0 when it is out of range.
+std::pair<ULONG, ULONG> picturesize(IPTR picture) {
+  auto* rec = reinterpret_cast<const picturerecord*>(picture);
+  if (!rec || rec->w > 4096 || rec->h > 4096) return {0, 0};
+  return {rec->w, rec->h};
+}
+
 LONG runwidth(RastPort* rp, TextFont* f, const textrun& r) {
   const LONG fh = f ? f->tf_YSize : 8;
   if (!r.image.empty()) return fh;
-  if (r.picture) return LONG(reinterpret_cast<const picturerecord*>(r.picture)->w);
+  if (r.picture) return LONG(picturesize(r.picture).first);
   return TextLength(rp, r.text.c_str(), ULONG(r.text.size())) + (r.bold && !r.text.empty() ? 1 : 0);
 }
 
@@ -173,14 +183,13 @@ void draw(Object* obj, textdata* d) {
     if (lines[i].align == textalign::right) x += _mwidth(obj) - widths[i];
     for (const textrun& r : lines[i].runs) {
       if (!r.image.empty()) {
-        drawbevel(rp, x + 1, y + 1, fh - 2, fh - 2, false);
+        drawimagespec(rp, imagespecnumber(r.image.c_str()), x, y, fh, fh, false);
         x += fh;
       } else if (r.picture) {
-        auto* rec = reinterpret_cast<const picturerecord*>(r.picture);
-        const ULONG* px = reinterpret_cast<const ULONG*>(rec + 1);
-        for (ULONG py = 0; py < rec->h; ++py)
-          for (ULONG qx = 0; qx < rec->w; ++qx) fillrect(rp, x + LONG(qx), y + LONG(py), 1, 1, px[py * rec->w + qx]);
-        x += LONG(rec->w);
+        const auto [pw, ph] = picturesize(r.picture);
+        const ULONG* px = reinterpret_cast<const ULONG*>(reinterpret_cast<const picturerecord*>(r.picture) + 1);
+        if (pw && ph) WritePixelArrayAlpha(px, 0, 0, pw * 4, rp, x, y, LONG(pw), LONG(ph), 0xFFFFFFFF);
+        x += LONG(pw);
       } else {
         const ULONG colour = disabled ? LOOK_GHOST : r.colour ? r.colour : LOOK_TEXT;
         const LONG tw = drawtext(rp, f, x, y, r.text.c_str(), r.text.size(), colour, r.bold);
@@ -268,6 +277,16 @@ IPTR textdispatch(IClass* cl, Object* obj, Msg msg) {
 std::string shownplain(Object* text) {
   textdata* d = data(text);
   return d ? plaintext(full(d).c_str()) : std::string();
+}
+
+std::vector<textrun> shownpictures(Object* text) {
+  std::vector<textrun> out;
+  textdata* d = data(text);
+  if (!d) return out;
+  for (const textline& l : parsetext(full(d).c_str()))
+    for (const textrun& r : l.runs)
+      if (!r.image.empty() || r.picture) out.push_back(r);
+  return out;
 }
 
 std::string shownraw(Object* text) {

@@ -6,8 +6,10 @@
 //   \eb \ei \eu   bold, italic, underlined on;  \en  back to plain (styles and colour)
 //   \eP[rrggbb] \eP[aarrggbb]  the text colour (six digits: opaque);  \ep[...]  a second colour:
 //                 parsed and ignored
-//   \eI[spec]     an inline image ("6:n" built-in image n), drawn as a small box of the font's height
-//   \eA[hex]      an inline picture: the address of a record {w, h, 0, 0, w*h ARGB words}
+//   \eI[spec]     an inline image ("6:n" built-in image n: the pop-up and arrow glyphs, the checkmark;
+//                 others a small bevel), a square of the font's height
+//   \eA[hex]      an inline picture: the address of a record {w, h, 0, 0, w*h ARGB words}, drawn
+//                 with its alpha over what is behind it; records wider or taller than 4096 draw nothing
 //   \e-           the rest of the text is shown as it stands (no more escapes)
 //   \e0..\e9, \ew, \et, \es, \eB, \eo and any other single character: parsed and ignored
 // "\n" starts a new line. Malformed brackets (no "]") end the text there.
@@ -57,5 +59,12 @@ std::string plaintext(const char* s);
 // What a text object shows, resolved (PreParse and Contents), and raw.
 std::string shownplain(Object* text);
 std::string shownraw(Object* text);
+// The inline images and pictures a text object shows, in order (runs with image or picture set).
+std::vector<textrun> shownpictures(Object* text);
+
+// Image specs: the number of "6:n" or "n" (0 for NULL), and the drawing of built-in image n into a
+// box (the look Image.mui and \eI share).
+LONG imagespecnumber(const char* spec);
+void drawimagespec(RastPort* rp, LONG spec, LONG l, LONG t, LONG w, LONG h, bool selected);
 
 }  // namespace platform::mui

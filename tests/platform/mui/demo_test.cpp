@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "platform/intuition/intuition.h"
 #include "platform/mui/application.h"
 #include "platform/mui/controls.h"
+#include "platform/mui/demo.h"
 #include "platform/mui/group.h"
 #include "platform/mui/menu.h"
 #include "platform/mui/muidriver.h"
@@ -87,6 +89,58 @@ TEST_F(Demo, EveryClassDrawsInItsOwnBoxOnTheScreen) {
   platform::click(w->LeftEdge + bb.left + bb.width / 2, w->TopEdge + bb.top + bb.height / 2);
   EXPECT_EQ(rununtilid(app, 10), 3);
   MUI_DisposeObject(app);
+  EXPECT_EQ(muiobjects(), 0u);
+}
+
+// The shared demo (the desktop shows it too): every object sits in its column inside the window,
+// draws something in its own box, and the boxes of a column do not overlap. KESTREL_DEMO_PNG names
+// a file to save the screen to, for looking at it.
+TEST_F(Demo, SharedDemoWindowLaysOutEveryClass) {
+  demo d = makedemo(30, 40);
+  ASSERT_TRUE(d.app);
+  set(d.window, MUIA_Window_Open, TRUE);
+  ASSERT_EQ(get(d.window, MUIA_Window_Open), 1u);
+  Window* w = reinterpret_cast<Window*>(get(d.window, MUIA_Window_Window));
+  ASSERT_TRUE(w);
+  EXPECT_GE(d.objects.size(), 23u);
+  const ULONG back = mui_backgroundcolour(MUII_WindowBack);
+  std::vector<box> boxes;
+  for (const demoobject& o : d.objects) {
+    const box b = boxof(o.obj);
+    EXPECT_GT(b.width, 0) << o.name;
+    EXPECT_GT(b.height, 0) << o.name;
+    EXPECT_GE(b.left, w->BorderLeft) << o.name;
+    EXPECT_GE(b.top, w->BorderTop) << o.name;
+    EXPECT_LE(b.left + b.width, w->Width - w->BorderRight) << o.name;
+    EXPECT_LE(b.top + b.height, w->Height - w->BorderBottom) << o.name;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      const box& p = boxes[i];
+      const bool overlap = b.left < p.left + p.width && p.left < b.left + b.width && b.top < p.top + p.height &&
+                           p.top < b.top + b.height;
+      EXPECT_FALSE(overlap) << o.name << " overlaps " << d.objects[i].name;
+    }
+    boxes.push_back(b);
+    if (o.name == "balance") continue;  // a gap: it draws nothing of its own
+    int other = 0;
+    for (LONG y = b.top; y < b.top + b.height; ++y)
+      for (LONG x = b.left; x < b.left + b.width; ++x) other += ReadRGBPixel(w->RPort, x, y) != back;
+    EXPECT_GT(other, 0) << o.name << " draws nothing";
+  }
+  // Two columns: the list view sits to the right of the text, beside it.
+  const box text = boxof(d.objects.front().obj);
+  Object* lv = nullptr;
+  for (const demoobject& o : d.objects)
+    if (o.name == "listview") lv = o.obj;
+  ASSERT_TRUE(lv);
+  EXPECT_GT(boxof(lv).left, text.left + text.width);
+  EXPECT_LT(boxof(lv).top, text.top + text.height);
+  if (const char* png = std::getenv("KESTREL_DEMO_PNG")) {
+    EXPECT_TRUE(platform::savescreenpng(w->WScreen, png));
+  }
+  // Its close gadget ends the application's loop.
+  closerequest(d.window);
+  EXPECT_EQ(rununtilid(d.app, 10), MUIV_Application_ReturnID_Quit);
+  MUI_DisposeObject(d.app);
   EXPECT_EQ(muiobjects(), 0u);
 }
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "platform/diskfont/diskfont.h"
 #include "platform/mui/group.h"
 #include "platform/mui/muidriver.h"
 #include "platform/mui/text.h"
@@ -101,6 +103,102 @@ TEST_F(Text, ContentsNotifyEverySetAndDrawAligned) {
   EXPECT_EQ(_maxwidth(fixed), _minwidth(fixed));
   MUI_DisposeObject(t);
   MUI_DisposeObject(win);
+  EXPECT_EQ(muiobjects(), 0u);
+}
+
+// Inline pictures: \eA blends the record's ARGB words over the background, \eI draws the built-in
+// glyph; both are reported by shownpictures in order.
+TEST_F(Text, InlinePicturesDrawWithAlphaAndResolve) {
+  struct {
+    ULONG w = 2, h = 1, r0 = 0, r1 = 0;
+    ULONG px[2] = {0xFFFF0000, 0x800000FF};  // opaque red, half blue
+  } thumb;
+  const ULONG huge[4] = {5000, 1, 0, 0};
+  char text[96];
+  std::snprintf(text, sizeof text, "\033A[%08lx]\033I[6:39]\033A[%08lx]", (unsigned long)(IPTR(&thumb)),
+                (unsigned long)(IPTR(huge)));
+  Object* t = MUI_NewObject(MUIC_Text, MUIA_Text_Contents, text, MUIA_Background, "2:ffffffff,ffffffff,ffffffff",
+                            TAG_DONE);
+  ASSERT_TRUE(t);
+  const std::vector<textrun> shown = shownpictures(t);
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0].picture, IPTR(&thumb));
+  EXPECT_EQ(shown[1].image, "6:39");
+  EXPECT_EQ(shownplain(t), "");
+  Object* win = MUI_NewObject(MUIC_Window, MUIA_Window_Borderless, TRUE, MUIA_Window_RootObject, t, MUIA_Window_Width,
+                              60, MUIA_Window_Height, 20, TAG_DONE);
+  set(win, MUIA_Window_Open, TRUE);
+  ASSERT_EQ(get(win, MUIA_Window_Open), 1u);
+  // The row of the picture: find its left pixel (the text is left-aligned, centred vertically).
+  LONG row = -1;
+  for (LONG y = 0; y < 20 && row < 0; ++y)
+    if (pixel(win, _mleft(t), y) == 0xFFFF0000u) row = y;
+  ASSERT_GE(row, 0) << "the opaque pixel is drawn as it is";
+  const ULONG half = pixel(win, _mleft(t) + 1, row);
+  EXPECT_NEAR(int(half & 0xFF), 0xFF, 1) << std::hex << half;
+  EXPECT_NEAR(int((half >> 8) & 0xFF), 0x7F, 2) << std::hex << half << ": half blue over white";
+  // The pop-up glyph draws ink in its square after the picture; the out-of-range record draws nothing.
+  int ink = 0;
+  for (LONG y = 0; y < 20; ++y)
+    for (LONG x = _mleft(t) + 2; x < _mleft(t) + 2 + _font(t)->tf_YSize; ++x) ink += pixel(win, x, y) != 0xFFFFFFFFu;
+  EXPECT_GT(ink, 0);
+  for (LONG y = _mtop(t); y < _mtop(t) + _mheight(t); ++y)
+    EXPECT_EQ(pixel(win, _mleft(t) + 3 + _font(t)->tf_YSize, y), 0xFFFFFFFFu) << y;
+  MUI_DisposeObject(win);
+  EXPECT_EQ(muiobjects(), 0u);
+}
+
+// Font specs open their own fonts at Setup and the layout follows them; a TextFont* is used as
+// given. Closing the window closes what the specs opened.
+TEST_F(Text, FontSpecsSizeTheLayout) {
+  const TextAttr ta{"DejaVu Sans.font", 24, 0, 0};
+  TextFont* given = OpenDiskFont(&ta);
+  ASSERT_TRUE(given);
+  struct fcase {
+    const char* name;
+    IPTR spec;
+    UWORD ysize;
+  };
+  const std::vector<fcase> cases = {
+      {"normal", IPTR(MUIV_Font_Normal), 13}, {"button", IPTR(MUIV_Font_Button), 13},
+      {"tiny", IPTR(MUIV_Font_Tiny), 10},     {"big", IPTR(MUIV_Font_Big), 17},
+      {"fixed", IPTR(MUIV_Font_Fixed), 13},   {"title", IPTR(MUIV_Font_Title), 13},
+      {"given", IPTR(given), 24},
+  };
+  std::vector<Object*> texts;
+  Object* g = MUI_NewObject(MUIC_Group, TAG_DONE);
+  for (const fcase& c : cases) {
+    texts.push_back(MUI_NewObject(MUIC_Text, MUIA_Text_Contents, "iiii", MUIA_Font, c.spec, TAG_DONE));
+    DoMethod(g, OM_ADDMEMBER, texts.back());
+  }
+  Object* win = MUI_NewObject(MUIC_Window, MUIA_Window_RootObject, g, TAG_DONE);
+  set(win, MUIA_Window_Open, TRUE);
+  ASSERT_EQ(get(win, MUIA_Window_Open), 1u);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    TextFont* f = _font(texts[i]);
+    ASSERT_TRUE(f) << cases[i].name;
+    EXPECT_EQ(f->tf_YSize, cases[i].ysize) << cases[i].name;
+    EXPECT_EQ(_minheight(texts[i]), f->tf_YSize) << cases[i].name << ": the text is one line of its font";
+    EXPECT_EQ(reinterpret_cast<TextFont*>(get(texts[i], MUIA_Font)), f) << cases[i].name;
+  }
+  EXPECT_EQ(_font(texts[6]), given);
+  EXPECT_NE(_font(texts[2]), _font(texts[0]));
+  // The fixed font is monospaced: its "iiii" is as wide as the big font's is not.
+  EXPECT_GT(_minwidth(texts[4]), _minwidth(texts[0]));
+  EXPECT_GT(_minheight(texts[3]), _minheight(texts[2]));
+  const TextAttr tinyattr{"DejaVu Sans.font", 10, 0, 0};
+  TextFont* tiny = OpenDiskFont(&tinyattr);
+  ASSERT_EQ(tiny, _font(texts[2])) << "the same face, shared";
+  const UWORD open = tiny->tf_Accessors;
+  const UWORD givenopen = given->tf_Accessors;
+  set(win, MUIA_Window_Open, FALSE);
+  EXPECT_EQ(tiny->tf_Accessors, open - 1) << "closing the window closes the spec's font";
+  EXPECT_EQ(given->tf_Accessors, givenopen) << "a given font is the caller's";
+  set(win, MUIA_Window_Open, TRUE);
+  EXPECT_EQ(tiny->tf_Accessors, open) << "and opening it again opens it again";
+  CloseFont(tiny);
+  MUI_DisposeObject(win);
+  CloseFont(given);
   EXPECT_EQ(muiobjects(), 0u);
 }
 

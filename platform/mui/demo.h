@@ -1,0 +1,33 @@
+// The demo window: one object of every drawing built-in class, in two columns, so that the look
+// can be seen in the live desktop and checked in screenshots.
+//
+// makedemo builds an application with one window (MUIA_Window_ID "DEMO", closed) whose root
+// holds the objects; demo.objects names each one in building order (their boxes are known once
+// the window is open). The window's close request makes the application return
+// MUIV_Application_ReturnID_Quit. Returns an empty demo (app NULL) when any object fails; nothing
+// is left allocated then.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/mui/area.h"
+
+namespace platform::mui {
+
+struct demoobject {
+  std::string name;
+  Object* obj;
+};
+
+struct demo {
+  Object* app = nullptr;
+  Object* window = nullptr;
+  std::vector<demoobject> objects;
+};
+
+constexpr ULONG DEMO_WINDOWID = 0x44454D4F;  // "DEMO"
+
+demo makedemo(LONG left, LONG top);
+
+}  // namespace platform::mui
