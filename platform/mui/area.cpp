@@ -586,6 +586,7 @@ void MUI_Redraw(Object* obj, ULONG flags) {
   const ULONG keep = d->mad_Flags;
   d->mad_Flags |= flags & (MADF_DRAWOBJECT | MADF_DRAWUPDATE);
   DoMethod(obj, MUIM_Draw, flags & (MADF_DRAWOBJECT | MADF_DRAWUPDATE));
+  platform::mui::windowmark(obj);
   if (MUI_AreaData* after = muiAreaData(obj))
     after->mad_Flags = (after->mad_Flags & ~(MADF_DRAWOBJECT | MADF_DRAWUPDATE)) |
                        (keep & (MADF_DRAWOBJECT | MADF_DRAWUPDATE));

@@ -112,8 +112,16 @@ IPTR virtdispatch(IClass* cl, Object* obj, Msg msg) {
       bool moved = false;
       const TagItem* s = reinterpret_cast<opSet*>(msg)->ops_AttrList;
       while (const TagItem* t = NextTagItem(&s)) {
-        if (t->ti_Tag == MUIA_Virtgroup_Left) d->left = LONG(t->ti_Data), moved = true;
-        if (t->ti_Tag == MUIA_Virtgroup_Top) d->top = LONG(t->ti_Data), moved = true;
+        // Clamped to the contents once the visible part is known (laid out).
+        const bool known = _mwidth(obj) > 0 || _mheight(obj) > 0;
+        if (t->ti_Tag == MUIA_Virtgroup_Left)
+          d->left = known ? std::clamp<LONG>(LONG(t->ti_Data), 0, std::max<LONG>(0, d->vwidth - _mwidth(obj)))
+                          : LONG(t->ti_Data),
+          moved = true;
+        if (t->ti_Tag == MUIA_Virtgroup_Top)
+          d->top = known ? std::clamp<LONG>(LONG(t->ti_Data), 0, std::max<LONG>(0, d->vheight - _mheight(obj)))
+                         : LONG(t->ti_Data),
+          moved = true;
       }
       IPTR r = DoSuperMethodA(cl, obj, msg);
       if (moved && (_flags(obj) & MADF_SHOWN)) {
@@ -169,35 +177,182 @@ IPTR virtdispatch(IClass* cl, Object* obj, Msg msg) {
 }
 const builtinclass virtregistration{{MUIC_Virtgroup, MUIC_Group, sizeof(virtdata), virtdispatch}};
 
+// The scroll group: {{contents, vertical prop}, horizontal prop}. The props' First follow the
+// contents' Virtgroup Left/Top both ways (notifications); Entries and Visible are refreshed, silently,
+// after every layout.
+struct scrolldata {
+  Object *contents = nullptr, *vprop = nullptr, *hprop = nullptr;
+};
+
+void scrollsync(scrolldata* d) {
+  if (!d->contents || !muiAreaData(d->contents)) return;
+  if (d->vprop)
+    SetAttrs(d->vprop, MUIA_NoNotify, TRUE, MUIA_Prop_Entries, get(d->contents, MUIA_Virtgroup_Height),
+             MUIA_Prop_Visible, _mheight(d->contents), MUIA_Prop_First, get(d->contents, MUIA_Virtgroup_Top), TAG_DONE);
+  if (d->hprop)
+    SetAttrs(d->hprop, MUIA_NoNotify, TRUE, MUIA_Prop_Entries, get(d->contents, MUIA_Virtgroup_Width),
+             MUIA_Prop_Visible, _mwidth(d->contents), MUIA_Prop_First, get(d->contents, MUIA_Virtgroup_Left), TAG_DONE);
+}
+
 IPTR scrolldispatch(IClass* cl, Object* obj, Msg msg) {
   if (msg->MethodID == OM_NEW) {
     const TagItem* tags = reinterpret_cast<opSet*>(msg)->ops_AttrList;
     Object* contents = reinterpret_cast<Object*>(GetTagData(MUIA_Scrollgroup_Contents, 0, tags));
     if (!contents) return 0;
-    Object* o = newwith(cl, obj, msg, {{MUIA_Group_Child, IPTR(contents)}, {MUIA_Group_Spacing, 0}});
-    if (!o) DisposeObject(contents);
+    const bool freev = GetTagData(MUIA_Scrollgroup_FreeVert, TRUE, tags) != 0;
+    const bool freeh = GetTagData(MUIA_Scrollgroup_FreeHoriz, TRUE, tags) != 0;
+    Object* vprop = freev ? MUI_NewObject(MUIC_Prop, TAG_DONE) : nullptr;
+    Object* hprop = freeh ? MUI_NewObject(MUIC_Prop, MUIA_Prop_Horiz, TRUE, TAG_DONE) : nullptr;
+    Object* row = MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Spacing, 0, MUIA_Group_Child, contents,
+                                MUIA_Group_Child, vprop, TAG_DONE);
+    if (!row) {
+      DisposeObject(contents);
+      if (vprop) DisposeObject(vprop);
+      if (hprop) DisposeObject(hprop);
+      return 0;
+    }
+    Object* o = newwith(cl, obj, msg, {{MUIA_Group_Child, IPTR(row)}, {MUIA_Group_Child, IPTR(hprop)},
+                                       {MUIA_Group_Spacing, 0}});
+    if (!o) {
+      DisposeObject(row);
+      if (hprop) DisposeObject(hprop);
+      return 0;
+    }
+    auto* d = new (INST_DATA(cl, o)) scrolldata{contents, vprop, hprop};
+    if (d->vprop) {
+      DoMethod(d->vprop, MUIM_Notify, MUIA_Prop_First, MUIV_EveryTime, contents, 3, MUIM_Set, MUIA_Virtgroup_Top,
+               MUIV_TriggerValue);
+      DoMethod(contents, MUIM_Notify, MUIA_Virtgroup_Top, MUIV_EveryTime, d->vprop, 3, MUIM_NoNotifySet,
+               MUIA_Prop_First, MUIV_TriggerValue);
+    }
+    if (d->hprop) {
+      DoMethod(d->hprop, MUIM_Notify, MUIA_Prop_First, MUIV_EveryTime, contents, 3, MUIM_Set, MUIA_Virtgroup_Left,
+               MUIV_TriggerValue);
+      DoMethod(contents, MUIM_Notify, MUIA_Virtgroup_Left, MUIV_EveryTime, d->hprop, 3, MUIM_NoNotifySet,
+               MUIA_Prop_First, MUIV_TriggerValue);
+    }
     return IPTR(o);
   }
+  auto* d = INST_DATA<scrolldata>(cl, obj);
   if (msg->MethodID == OM_GET && reinterpret_cast<opGet*>(msg)->opg_AttrID == MUIA_Scrollgroup_Contents) {
-    std::vector<Object*> k = children(obj);
-    *reinterpret_cast<opGet*>(msg)->opg_Storage = k.empty() ? 0 : IPTR(k[0]);
+    *reinterpret_cast<opGet*>(msg)->opg_Storage = IPTR(d->contents);
     return TRUE;
   }
-  return DoSuperMethodA(cl, obj, msg);
-}
-const builtinclass scrollregistration{{MUIC_Scrollgroup, MUIC_Group, 0, scrolldispatch}};
-
-IPTR balancedispatch(IClass* cl, Object* obj, Msg msg) {
-  if (msg->MethodID == OM_NEW) return IPTR(newwith(cl, obj, msg, {{MUIA_Weight, 0}}));
-  if (msg->MethodID == MUIM_AskMinMax) {
-    MUI_MinMax* mm = reinterpret_cast<MUIP_AskMinMax*>(msg)->MinMaxInfo;
-    mm->MinWidth += 6, mm->DefWidth += 6, mm->MaxWidth += 6;
-    mm->MinHeight += 6, mm->DefHeight += 6, mm->MaxHeight += MUI_MAXMAX;
-    return DoSuperMethodA(cl, obj, msg);
+  if (msg->MethodID == MUIM_Layout) {
+    IPTR r = DoSuperMethodA(cl, obj, msg);
+    scrollsync(d);
+    return r;
   }
   return DoSuperMethodA(cl, obj, msg);
 }
-const builtinclass balanceregistration{{MUIC_Balance, MUIC_Area, 0, balancedispatch}};
+const builtinclass scrollregistration{{MUIC_Scrollgroup, MUIC_Group, sizeof(scrolldata), scrolldispatch}};
+
+// A drag on the balance moves the border between its neighbours: their sizes at the press are
+// a and b; after a pointer move of delta the first gets a' = a + delta (clamped so that both keep
+// their minimum and stay within their maximum) and the weights become W * a' / (a + b) and the
+// rest of W, where W is the sum of their weights at the press (at least 2). The parent group is
+// laid out and drawn again.
+struct balancedata {
+  MUI_EventHandlerNode ehn{};
+  bool added = false, dragging = false, horiz = true;
+  Object *prev = nullptr, *next = nullptr;
+  LONG start = 0, a = 0, b = 0, amin = 0, amax = 0, weights = 0;
+};
+
+// The balance's neighbours in its parent group, and whether they sit side by side.
+bool neighbours(Object* obj, balancedata* d) {
+  Object* parent = _parent(obj);
+  if (!parent) return false;
+  std::vector<Object*> k = children(parent);
+  auto at = std::find(k.begin(), k.end(), obj);
+  if (at == k.end() || at == k.begin() || at + 1 == k.end()) return false;
+  d->prev = *(at - 1);
+  d->next = *(at + 1);
+  d->horiz = _left(d->next) > _left(d->prev) && _top(d->next) == _top(d->prev);
+  return true;
+}
+
+void balancemove(Object* obj, balancedata* d, LONG pos) {
+  const LONG total = d->a + d->b;
+  if (total <= 0) return;
+  const LONG na = std::clamp<LONG>(d->a + pos - d->start, d->amin, std::max(d->amin, d->amax));
+  const LONG wa = LONG((int64_t(d->weights) * na + total / 2) / total);
+  const ULONG attr = d->horiz ? MUIA_HorizWeight : MUIA_VertWeight;
+  SetAttrs(d->prev, attr, wa, TAG_DONE);
+  SetAttrs(d->next, attr, d->weights - wa, TAG_DONE);
+  Object* parent = _parent(obj);
+  layoutobject(parent, _left(parent), _top(parent), _width(parent), _height(parent));
+  MUI_Redraw(parent, MADF_DRAWOBJECT);
+}
+
+IPTR balancedispatch(IClass* cl, Object* obj, Msg msg) {
+  switch (msg->MethodID) {
+    case OM_NEW: {
+      Object* o = newwith(cl, obj, msg, {{MUIA_Weight, 0}});
+      if (o) new (INST_DATA(cl, o)) balancedata{};
+      return IPTR(o);
+    }
+    case MUIM_AskMinMax: {
+      MUI_MinMax* mm = reinterpret_cast<MUIP_AskMinMax*>(msg)->MinMaxInfo;
+      mm->MinWidth += 6, mm->DefWidth += 6, mm->MaxWidth += 6;
+      mm->MinHeight += 6, mm->DefHeight += 6, mm->MaxHeight += MUI_MAXMAX;
+      return DoSuperMethodA(cl, obj, msg);
+    }
+    case MUIM_Show: {
+      IPTR r = DoSuperMethodA(cl, obj, msg);
+      auto* d = INST_DATA<balancedata>(cl, obj);
+      if (!d->added && _win(obj)) {
+        d->ehn = MUI_EventHandlerNode{};
+        d->ehn.ehn_Object = obj;
+        d->ehn.ehn_Class = cl;
+        d->ehn.ehn_Events = IDCMP_MOUSEBUTTONS | IDCMP_MOUSEMOVE;
+        d->added = DoMethod(_win(obj), MUIM_Window_AddEventHandler, &d->ehn) != 0;
+      }
+      return r;
+    }
+    case MUIM_Hide: {
+      auto* d = INST_DATA<balancedata>(cl, obj);
+      if (d->added && _win(obj)) DoMethod(_win(obj), MUIM_Window_RemEventHandler, &d->ehn);
+      d->added = d->dragging = false;
+      return DoSuperMethodA(cl, obj, msg);
+    }
+    case MUIM_HandleEvent: {
+      auto* d = INST_DATA<balancedata>(cl, obj);
+      const IntuiMessage* im = reinterpret_cast<MUIP_HandleEvent*>(msg)->imsg;
+      if (!im) return 0;
+      if (im->Class == IDCMP_MOUSEBUTTONS && im->Code == SELECTDOWN && inbox(obj, im->MouseX, im->MouseY)) {
+        if (!neighbours(obj, d)) return 0;
+        const MUI_MinMax ma = askminmax(d->prev), mb = askminmax(d->next);
+        const ULONG attr = d->horiz ? MUIA_HorizWeight : MUIA_VertWeight;
+        d->a = d->horiz ? _width(d->prev) : _height(d->prev);
+        d->b = d->horiz ? _width(d->next) : _height(d->next);
+        const LONG mina = d->horiz ? ma.MinWidth : ma.MinHeight, minb = d->horiz ? mb.MinWidth : mb.MinHeight;
+        const LONG maxa = d->horiz ? ma.MaxWidth : ma.MaxHeight, maxb = d->horiz ? mb.MaxWidth : mb.MaxHeight;
+        const LONG total = d->a + d->b;
+        d->amin = std::max<LONG>(mina, total - maxb);
+        d->amax = std::min<LONG>(maxa, total - minb);
+        d->weights = std::max<LONG>(2, LONG(get(d->prev, attr, 100) + get(d->next, attr, 100)));
+        d->start = d->horiz ? im->MouseX : im->MouseY;
+        d->dragging = true;
+        return MUI_EventHandlerRC_Eat;
+      }
+      if (!d->dragging) return 0;
+      if (im->Class == IDCMP_MOUSEMOVE) {
+        balancemove(obj, d, d->horiz ? im->MouseX : im->MouseY);
+        return MUI_EventHandlerRC_Eat;
+      }
+      if (im->Class == IDCMP_MOUSEBUTTONS && im->Code == SELECTUP) {
+        balancemove(obj, d, d->horiz ? im->MouseX : im->MouseY);
+        d->dragging = false;
+        return MUI_EventHandlerRC_Eat;
+      }
+      return 0;
+    }
+    case OM_DISPOSE: INST_DATA<balancedata>(cl, obj)->~balancedata(); break;
+  }
+  return DoSuperMethodA(cl, obj, msg);
+}
+const builtinclass balanceregistration{{MUIC_Balance, MUIC_Area, sizeof(balancedata), balancedispatch}};
 
 // ---- Radio.mui ---------------------------------------------------------------------------------
 
@@ -311,9 +466,35 @@ const builtinclass radioregistration{{MUIC_Radio, MUIC_Area, sizeof(radiodata), 
 struct propdata {
   LONG entries = 1, first = 0, visible = 1;
   bool horiz = false;
+  MUI_EventHandlerNode ehn{};
+  bool added = false, dragging = false;
 };
 
 LONG clampfirst(const propdata* d, LONG f) { return std::clamp<LONG>(f, 0, std::max<LONG>(0, d->entries - d->visible)); }
+
+// The knob: its length is the visible share of the track (at least 6 pixels), its place First's
+// share of the rest. Returns {track start, track length, knob offset, knob length}.
+struct knob {
+  LONG start, track, offset, length;
+};
+knob knobof(Object* obj, const propdata* d) {
+  const LONG track = d->horiz ? _mwidth(obj) : _mheight(obj);
+  const LONG entries = std::max<LONG>(1, d->entries);
+  LONG len = LONG(int64_t(track) * std::clamp<LONG>(d->visible, 0, entries) / entries);
+  len = std::min(track, std::max<LONG>(6, len));
+  const LONG range = std::max<LONG>(0, entries - d->visible);
+  const LONG off = range > 0 ? LONG(int64_t(track - len) * d->first / range) : 0;
+  return knob{d->horiz ? _mleft(obj) : _mtop(obj), track, off, len};
+}
+
+// The First that puts the knob's middle at pos (rounded).
+LONG firstat(Object* obj, const propdata* d, LONG pos) {
+  const knob k = knobof(obj, d);
+  const LONG range = std::max<LONG>(0, d->entries - d->visible), room = k.track - k.length;
+  if (range == 0 || room <= 0) return 0;
+  const int64_t at = int64_t(pos - k.start - k.length / 2);
+  return clampfirst(d, LONG((at * range + (at >= 0 ? room / 2 : -room / 2)) / room));
+}
 
 IPTR propdispatch(IClass* cl, Object* obj, Msg msg) {
   switch (msg->MethodID) {
@@ -368,6 +549,50 @@ IPTR propdispatch(IClass* cl, Object* obj, Msg msg) {
       else mm->MinHeight += 16, mm->DefHeight += 50, mm->MaxHeight += MUI_MAXMAX, mm->MinWidth += 8, mm->DefWidth += 8, mm->MaxWidth += 8;
       return DoSuperMethodA(cl, obj, msg);
     }
+    case MUIM_Draw: {
+      DoSuperMethodA(cl, obj, msg);
+      auto* d = INST_DATA<propdata>(cl, obj);
+      RastPort* rp = _rp(obj);
+      if (!rp || !(reinterpret_cast<MUIP_Draw*>(msg)->flags & MADF_DRAWOBJECT)) return 0;
+      fillrect(rp, _mleft(obj), _mtop(obj), _mwidth(obj), _mheight(obj), LOOK_GHOST);
+      const knob k = knobof(obj, d);
+      if (d->horiz) drawbevel(rp, k.start + k.offset, _mtop(obj), k.length, _mheight(obj), false);
+      else drawbevel(rp, _mleft(obj), k.start + k.offset, _mwidth(obj), k.length, false);
+      return 0;
+    }
+    case MUIM_Show: {
+      IPTR r = DoSuperMethodA(cl, obj, msg);
+      auto* d = INST_DATA<propdata>(cl, obj);
+      if (!d->added && _win(obj)) {
+        d->ehn = MUI_EventHandlerNode{};
+        d->ehn.ehn_Object = obj;
+        d->ehn.ehn_Class = cl;
+        d->ehn.ehn_Events = IDCMP_MOUSEBUTTONS | IDCMP_MOUSEMOVE;
+        d->added = DoMethod(_win(obj), MUIM_Window_AddEventHandler, &d->ehn) != 0;
+      }
+      return r;
+    }
+    case MUIM_Hide: {
+      auto* d = INST_DATA<propdata>(cl, obj);
+      if (d->added && _win(obj)) DoMethod(_win(obj), MUIM_Window_RemEventHandler, &d->ehn);
+      d->added = d->dragging = false;
+      return DoSuperMethodA(cl, obj, msg);
+    }
+    case MUIM_HandleEvent: {
+      // A press on the track puts the knob's middle under the pointer and drags it until release.
+      auto* d = INST_DATA<propdata>(cl, obj);
+      const IntuiMessage* im = reinterpret_cast<MUIP_HandleEvent*>(msg)->imsg;
+      if (!im) return 0;
+      const bool down = im->Class == IDCMP_MOUSEBUTTONS && im->Code == SELECTDOWN;
+      if (down && !inbox(obj, im->MouseX, im->MouseY)) return 0;
+      if (!down && !d->dragging) return 0;
+      if (im->Class != IDCMP_MOUSEMOVE && im->Class != IDCMP_MOUSEBUTTONS) return 0;
+      if (im->Class == IDCMP_MOUSEBUTTONS && im->Code != SELECTDOWN && im->Code != SELECTUP) return 0;
+      d->dragging = im->Code != SELECTUP || im->Class == IDCMP_MOUSEMOVE;
+      SetAttrs(obj, MUIA_Prop_First, firstat(obj, d, d->horiz ? im->MouseX : im->MouseY), TAG_DONE);
+      return MUI_EventHandlerRC_Eat;
+    }
+    case OM_DISPOSE: INST_DATA<propdata>(cl, obj)->~propdata(); break;
   }
   return DoSuperMethodA(cl, obj, msg);
 }

@@ -4,12 +4,20 @@
 // Register.mui: a page group (see group.h) with a row of titles (MUIA_Register_Titles, NULL-ended)
 // above the pages; a press on a title shows that page (MUIA_Group_ActivePage).
 // Virtgroup.mui: a group whose minimum is 0 by 0 and whose children are laid out at their default
-// sizes from MUIA_Virtgroup_Left/Top (the part that fits is shown, clipped). Scrollgroup.mui wraps
-// one virtual group (MUIA_Scrollgroup_Contents); scrollers are not drawn yet.
-// Balance.mui: a 6-pixel gap of weight 0 between the objects it balances; no dragging yet.
+// sizes from MUIA_Virtgroup_Left/Top (the part that fits is shown, clipped; once laid out, Left and
+// Top are clamped to 0..virtual size - shown size). Scrollgroup.mui wraps one virtual group
+// (MUIA_Scrollgroup_Contents) with a vertical Prop at its right and a horizontal one below
+// (MUIA_Scrollgroup_FreeVert / FreeHoriz FALSE leave one out); each Prop's First and the group's
+// Top / Left follow each other, and Entries / Visible are the virtual and shown sizes after every
+// layout.
+// Balance.mui: a 6-pixel gap of weight 0 between the objects it balances. Dragging it with the
+// left button moves the border between its two neighbours by setting their HorizWeight (side by
+// side) or VertWeight (stacked), keeping their sum and their minimum and maximum sizes.
 // Radio.mui: Entries (NULL-ended), Active (change-only, clamped); a press on an entry's row
 // selects it. MUIA_Radio_Columns spreads the entries over that many columns.
-// Prop.mui: Entries, Visible and First (change-only, clamped to 0..Entries - Visible).
+// Prop.mui: Entries, Visible and First (change-only, clamped to 0..Entries - Visible). Drawn as a
+// grey track with a raised knob (the visible share of the track, at least 6 pixels); a left press
+// on the track puts the knob's middle under the pointer and drags it until the release.
 // NumericString.mcc: a String whose MUIA_Numeric_Value/Min/Max/Default it keeps: Return
 // (Acknowledge) parses the leading [-]digits of the contents (no digits: the old value), clamps
 // to Min..Max and sets the value (change-only; the contents then show the clamped value); setting

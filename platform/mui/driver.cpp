@@ -2,6 +2,7 @@
 #include "platform/cybergraphics/cybergraphics.h"
 #include "platform/mui/muidriver.h"
 #include "platform/timer/clock.h"
+#include "platform/mui/menu.h"
 #include "platform/mui/window.h"
 
 namespace platform::mui {
@@ -24,6 +25,19 @@ BOOL release(Object* win, LONG x, LONG y) { return sendevent(win, IDCMP_MOUSEBUT
 BOOL moveto(Object* win, LONG x, LONG y) { return sendevent(win, IDCMP_MOUSEMOVE, 0, x, y); }
 BOOL rightpress(Object* win, LONG x, LONG y) { return sendevent(win, IDCMP_MOUSEBUTTONS, MENUDOWN, x, y); }
 BOOL rightrelease(Object* win, LONG x, LONG y) { return sendevent(win, IDCMP_MOUSEBUTTONS, MENUUP, x, y); }
+
+BOOL key(Object* win, UWORD code, UWORD qualifier) { return sendevent(win, IDCMP_VANILLAKEY, code, 0, 0, qualifier); }
+BOOL rawkey(Object* win, UWORD code, UWORD qualifier) { return sendevent(win, IDCMP_RAWKEY, code, 0, 0, qualifier); }
+BOOL tab(Object* win, bool back) { return key(win, 9, back ? IEQUALIFIER_LSHIFT : 0); }
+
+BOOL releaseover(Object* win, Object* item) {
+  for (const menushown& r : menurows(win))
+    if (r.object == item) {
+      const LONG x = r.left + r.width / 2, y = r.top + r.height / 2;
+      return moveto(win, x, y) && rightrelease(win, x, y);
+    }
+  return FALSE;
+}
 
 BOOL click(Object* obj) {
   Object* win = _win(obj);

@@ -224,6 +224,7 @@ Object* scripted(Object* strip, LONG x, LONG y) {
 }
 
 IPTR popup(Object* strip, LONG x, LONG y) {
+  if (!menuscriptwaiting() && livepopupson()) return livepopup(strip, x, y);
   Object* chosen = scripted(strip, x, y);
   return chosen ? get(chosen, MUIA_UserData) : 0;
 }
@@ -291,6 +292,16 @@ BOOL contextmenu(Object* win, LONG x, LONG y) {
   return TRUE;
 }
 
+bool menuscriptwaiting() {
+  std::lock_guard<std::mutex> g(state().lock);
+  return !state().menus.empty();
+}
+
+void recordpopup(const popuprecord& rec) {
+  std::lock_guard<std::mutex> g(state().lock);
+  state().popups.push_back(rec);
+}
+
 void scriptrequest(LONG answer) {
   std::lock_guard<std::mutex> g(state().lock);
   state().answers.push_back(answer);
@@ -302,6 +313,7 @@ std::vector<requestrecord> requests() {
 }
 
 void resetmenus() {
+  livepopups(false);
   std::lock_guard<std::mutex> g(state().lock);
   state().menus.clear();
   state().popups.clear();

@@ -9,7 +9,8 @@
 // change-only. Disposing a strip disposes all its menus and items.
 // MUIM_Menustrip_Popup {parent, flags, x, y} is modal: x and y are absolute screen coordinates;
 // headless it takes the next scripted choice (platform::mui::scriptmenu), chooses that item and
-// returns its MUIA_UserData; with no script, or a script of "none", it returns 0.
+// returns its MUIA_UserData; with no script, or a script of "none", it returns 0 (unless live
+// pop-ups are on, see below).
 // Context menus: a right press that no event handler ate, over an object with MUIA_ContextMenu,
 // sends MUIM_ContextMenuBuild {mx, my}; when that gives no strip, a fresh temporary strip is made
 // and MUIM_ContextMenuAdd {strip} lets the object fill it. The scripted choice is made, then
@@ -86,6 +87,40 @@ struct popuprecord {
 std::vector<popuprecord> popups();
 // Opens the context menu of the object under (x, y) in the window as a right press would.
 BOOL contextmenu(Object* win, LONG x, LONG y);
+
+// Live menus, held with the right button in an open window. A right press that no event handler
+// ate and no scripted choice answers opens a panel at the pointer: the context menu of the object
+// under it (built as above, a fresh temporary strip when ContextMenuBuild gives none), else the
+// window's MUIA_Window_Menustrip, else the application's. The panel lists every menu title as a
+// heading with its items below (submenu items indented; bars as lines; checkmarks as they stand;
+// disabled items greyed; shortcuts at the right) and is drawn into a borderless window of our own,
+// in front on the window's screen (headless without a screen it is not drawn but works the same).
+// Pointer moves highlight the item under the pointer; the right release chooses it (choose, then
+// MUIM_ContextMenuChoice for a context menu) or nothing outside an item, closes the panel, disposes
+// a temporary strip and records the opening in popups(). Closing the window closes its panel.
+BOOL menuheld(Object* win);
+struct menushown {
+  Object* object;             // the Menu or Menuitem
+  LONG left, top, width, height;  // its row, in window coordinates
+};
+std::vector<menushown> menurows(Object* win);  // empty when no panel is open
+// The window's side (window.cpp): opens the panel on a right press (FALSE when there is no menu
+// there), follows the pointer, chooses on the release, closes it.
+BOOL menupress(Object* win, LONG x, LONG y);
+void menumove(Object* win, LONG x, LONG y);
+void menurelease(Object* win, LONG x, LONG y);
+void menuclose(Object* win);
+// Live pop-ups: after livepopups(true) (the live desktop turns it on), MUIM_Menustrip_Popup with
+// no scripted choice waiting shows the strip's panel at (x, y) on the default public screen as an
+// active window of its own and waits, modal, for the pointer: a button release over an item
+// chooses it; a release elsewhere, a press outside the panel or the panel losing activation
+// chooses nothing. Off (the default), an unscripted pop-up returns 0 at once.
+void livepopups(bool on);
+bool livepopupson();
+IPTR livepopup(Object* strip, LONG x, LONG y);
+// For the panel: whether a scripted choice is waiting; records an opening.
+bool menuscriptwaiting();
+void recordpopup(const popuprecord& rec);
 
 // Requesters: scripted answers, and what was asked.
 void scriptrequest(LONG answer);

@@ -66,6 +66,14 @@ BOOL release(Object* win, LONG x, LONG y);  // left button up
 BOOL moveto(Object* win, LONG x, LONG y);   // pointer move
 BOOL rightpress(Object* win, LONG x, LONG y);
 BOOL rightrelease(Object* win, LONG x, LONG y);
+// Keys into the window's full path: a character (VANILLAKEY: 9 Tab, 13 Return, 8 backspace), a raw
+// key (RAWKEY, e.g. RAWKEY_LEFT), and Tab or Shift-Tab.
+BOOL key(Object* win, UWORD code, UWORD qualifier = 0);
+BOOL rawkey(Object* win, UWORD code, UWORD qualifier = 0);
+BOOL tab(Object* win, bool back = false);
+// Live menus (menu.h): after rightpress opened a panel, moves over the row of item and releases
+// the right button there; FALSE when no panel is open or item is not shown in it.
+BOOL releaseover(Object* win, Object* item);
 // Press and release in the middle of obj's box (in obj's window).
 BOOL click(Object* obj);
 // A raw event into the window's handler chain.

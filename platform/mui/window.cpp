@@ -9,7 +9,9 @@
 #include "platform/intuition/intuition.h"
 #include "platform/layers/layers.h"
 #include "platform/mui/children.h"
+#include "platform/mui/controls.h"
 #include "platform/mui/menu.h"
+#include "platform/mui/muidriver.h"
 #include "platform/timer/clock.h"
 
 namespace platform::mui {
@@ -161,7 +163,8 @@ bool openwindow(Object* obj, windowdata* d) {
   return true;
 }
 
-void closewindow(windowdata* d) {
+void closewindow(Object* obj, windowdata* d) {
+  menuclose(obj);
   takedown(d);
   freebuffer(d);
 }
@@ -219,7 +222,7 @@ IPTR windowdispatch(IClass* cl, Object* obj, Msg msg) {
       return TRUE;
     }
     case OM_DISPOSE: {
-      if (d->open) closewindow(d);
+      if (d->open) closewindow(obj, d);
       IPTR r = 0;
       childmethod(&d->children, cl, obj, msg, &r);
       if (d->menustrip) DisposeObject(reinterpret_cast<Object*>(d->menustrip));
@@ -243,7 +246,7 @@ IPTR windowdispatch(IClass* cl, Object* obj, Msg msg) {
               if (openwindow(obj, d)) d->open = true;
               else drop.push_back(t);
             } else {
-              closewindow(d);
+              closewindow(obj, d);
               d->open = false;
             }
             break;
@@ -257,6 +260,15 @@ IPTR windowdispatch(IClass* cl, Object* obj, Msg msg) {
             Object* old = reinterpret_cast<Object*>(d->activeobject);
             d->activeobject = v;
             if (d->open && old != reinterpret_cast<Object*>(v)) {
+              // The old outline goes first: a frameless object does not paint its own edge.
+              if (old && muiAreaData(old) && (_flags(old) & MADF_SHOWN) && _rp(old) && !isstring(old)) {
+                const ULONG back = mui_backgroundcolour(MUII_WindowBack);
+                const LONG l = _left(old), t = _top(old), w = _width(old), h = _height(old);
+                fillrect(_rp(old), l, t, w, 1, back);
+                fillrect(_rp(old), l, t + h - 1, w, 1, back);
+                fillrect(_rp(old), l, t, 1, h, back);
+                fillrect(_rp(old), l + w - 1, t, 1, h, back);
+              }
               MUI_Redraw(old, MADF_DRAWOBJECT);
               MUI_Redraw(reinterpret_cast<Object*>(v), MADF_DRAWOBJECT);
             }
@@ -331,6 +343,83 @@ bool hasinputmode(Object* o) {
   return GetAttr(MUIA_InputMode, o, &mode) && mode != IPTR(MUIV_InputMode_None);
 }
 
+// The cycle chain: shown, enabled objects with MUIA_CycleChain, depth first in window order.
+void chainof(Object* o, std::vector<Object*>& out) {
+  MUI_AreaData* ad = muiAreaData(o);
+  if (ad && !(ad->mad_Flags & MADF_SHOWN)) return;
+  IPTR v = 0;
+  if (ad && GetAttr(MUIA_CycleChain, o, &v) && v && !(GetAttr(MUIA_Disabled, o, &(v = 0)) && v)) out.push_back(o);
+  for (Object* c : platform::mui::children(o)) chainof(c, out);
+}
+
+// Tab (forward) or Shift-Tab (back) along the cycle chain, wrapping; from no active object (or
+// one outside the chain) Tab starts at the first, Shift-Tab at the last.
+void cycle(Object* win, windowdata* d, bool back) {
+  std::vector<Object*> chain;
+  if (Object* root = rootof(d)) chainof(root, chain);
+  if (chain.empty()) return;
+  auto at = std::find(chain.begin(), chain.end(), reinterpret_cast<Object*>(d->activeobject));
+  Object* next;
+  if (at == chain.end()) next = back ? chain.back() : chain.front();
+  else if (back) next = at == chain.begin() ? chain.back() : *(at - 1);
+  else next = at + 1 == chain.end() ? chain.front() : *(at + 1);
+  SetAttrs(win, MUIA_Window_ActiveObject, next, TAG_DONE);
+}
+
+// Presses and releases obj in the middle of its box through its input mode, as a click would.
+void presskey(Object* obj, const IntuiMessage* like) {
+  IntuiMessage im = *like;
+  im.Class = IDCMP_MOUSEBUTTONS;
+  im.Qualifier = 0;
+  im.MouseX = WORD(_left(obj) + _width(obj) / 2);
+  im.MouseY = WORD(_top(obj) + _height(obj) / 2);
+  im.Code = SELECTDOWN;
+  if (!areainput(obj, &im)) return;
+  im.Code = SELECTUP;
+  areainput(obj, &im);
+}
+
+// Return: an active string acknowledges (and, with AdvanceOnCR, hands on along the chain); an
+// active object with an input mode is pressed; otherwise the default object is pressed, or made
+// active when it is a string.
+void returnkey(Object* win, windowdata* d, const IntuiMessage* imsg) {
+  Object* active = reinterpret_cast<Object*>(d->activeobject);
+  if (active && isstring(active)) {
+    stringkey(active, 13);
+    IPTR advance = 0, chained = 0;
+    if ((d = data(win)) && d->activeobject == IPTR(active) && GetAttr(MUIA_String_AdvanceOnCR, active, &advance) &&
+        advance && GetAttr(MUIA_CycleChain, active, &chained) && chained)
+      cycle(win, d, false);
+    return;
+  }
+  if (active && hasinputmode(active)) {
+    presskey(active, imsg);
+    return;
+  }
+  Object* def = reinterpret_cast<Object*>(d->defaultobject);
+  if (!def || !muiAreaData(def) || !(_flags(def) & MADF_SHOWN)) return;
+  if (isstring(def)) SetAttrs(win, MUIA_Window_ActiveObject, def, TAG_DONE);
+  else if (hasinputmode(def)) presskey(def, imsg);
+}
+
+// Cursor keys in an active string move its cursor.
+bool stringcursor(Object* str, UWORD code) {
+  IPTR pos = 0, text = 0;
+  if (!isstring(str) || !GetAttr(MUIA_String_BufferPos, str, &pos) || !GetAttr(MUIA_String_Contents, str, &text))
+    return false;
+  const LONG len = text ? LONG(std::char_traits<char>::length(reinterpret_cast<const char*>(text))) : 0;
+  LONG p = LONG(pos);
+  switch (code) {
+    case RAWKEY_LEFT: p = std::max<LONG>(0, p - 1); break;
+    case RAWKEY_RIGHT: p = std::min<LONG>(len, p + 1); break;
+    case RAWKEY_HOME: p = 0; break;
+    case RAWKEY_END: p = len; break;
+    default: return false;
+  }
+  SetAttrs(str, MUIA_String_BufferPos, p, TAG_DONE);
+  return true;
+}
+
 }  // namespace
 
 BOOL windowinput(Object* win, IntuiMessage* imsg) {
@@ -361,15 +450,27 @@ BOOL windowinput(Object* win, IntuiMessage* imsg) {
         d->timerdue = platform::now() + MUI_TIMER_DELAY;
       }
     }
+  } else if (imsg->Class == IDCMP_MOUSEMOVE && menuheld(win)) {
+    menumove(win, imsg->MouseX, imsg->MouseY);
   } else if (d->held && (imsg->Class == IDCMP_MOUSEMOVE ||
                          (imsg->Class == IDCMP_MOUSEBUTTONS && imsg->Code == SELECTUP))) {
     Object* held = d->held;
     const bool still = areainput(held, imsg);
     if ((d = data(win)) && d->held == held && !still) d->held = nullptr;
   } else if (imsg->Class == IDCMP_MOUSEBUTTONS && imsg->Code == MENUDOWN) {
-    contextmenu(win, imsg->MouseX, imsg->MouseY);
+    // A waiting scripted choice answers at once (tests); otherwise the menu is held live.
+    if (menuscriptwaiting()) contextmenu(win, imsg->MouseX, imsg->MouseY);
+    else menupress(win, imsg->MouseX, imsg->MouseY);
+  } else if (imsg->Class == IDCMP_MOUSEBUTTONS && imsg->Code == MENUUP) {
+    menurelease(win, imsg->MouseX, imsg->MouseY);
+  } else if (imsg->Class == IDCMP_VANILLAKEY && imsg->Code == 9) {
+    cycle(win, d, (imsg->Qualifier & (IEQUALIFIER_LSHIFT | IEQUALIFIER_RSHIFT)) != 0);
+  } else if (imsg->Class == IDCMP_VANILLAKEY && imsg->Code == 13) {
+    returnkey(win, d, imsg);
   } else if (imsg->Class == IDCMP_VANILLAKEY && d->activeobject) {
     stringkey(reinterpret_cast<Object*>(d->activeobject), imsg->Code);
+  } else if (imsg->Class == IDCMP_RAWKEY && d->activeobject) {
+    stringcursor(reinterpret_cast<Object*>(d->activeobject), imsg->Code);
   } else if (imsg->Class == IDCMP_ACTIVEWINDOW || imsg->Class == IDCMP_INACTIVEWINDOW) {
     SetAttrs(win, MUIA_Window_Activate, imsg->Class == IDCMP_ACTIVEWINDOW, TAG_DONE);
   } else if (imsg->Class == IDCMP_CLOSEWINDOW) {
@@ -425,6 +526,19 @@ void windowtimers(Object* win) {
   windowdata* d = data(win);
   d->timerdue = t + MUI_TIMER_REPEAT;
   areatimertick(d->held);
+}
+
+void windowmark(Object* obj) {
+  Object* win = obj ? _win(obj) : nullptr;
+  windowdata* d = data(win);
+  if (!d || !d->open || d->activeobject != IPTR(obj) || isstring(obj)) return;
+  RastPort* rp = _rp(obj);
+  if (!rp || _width(obj) < 2 || _height(obj) < 2) return;
+  const LONG l = _left(obj), t = _top(obj), w = _width(obj), h = _height(obj);
+  fillrect(rp, l, t, w, 1, LOOK_ACTIVE);
+  fillrect(rp, l, t + h - 1, w, 1, LOOK_ACTIVE);
+  fillrect(rp, l, t, 1, h, LOOK_ACTIVE);
+  fillrect(rp, l + w - 1, t, 1, h, LOOK_ACTIVE);
 }
 
 std::vector<MUI_EventHandlerNode*> eventhandlers(Object* win) {

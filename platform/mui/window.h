@@ -16,6 +16,15 @@
 // MUIM_HandleEvent, imsg, 0), one without a DoMethod. A result with MUI_EventHandlerRC_Eat stops
 // the later nodes and the built-in stage; otherwise the built-in stage runs the input modes of
 // area.h (the left button) and the context menus (the right button).
+//
+// Keys (built-in stage): Tab and Shift-Tab move MUIA_Window_ActiveObject along the cycle chain
+// (shown, enabled objects with MUIA_CycleChain, depth first in window order, wrapping; from no
+// active object Tab takes the first, Shift-Tab the last). Return acknowledges an active string
+// (then, with MUIA_String_AdvanceOnCR and the string in the chain, moves on as Tab does), presses
+// an active object that has an input mode (down and up in its middle, as a click), and otherwise
+// presses MUIA_Window_DefaultObject or, for a string, makes it active. Other characters and the
+// cursor keys (left, right, home, end) go to an active string. The active object is outlined
+// (windowmark).
 #pragma once
 
 #include <cstdint>
@@ -89,6 +98,10 @@ constexpr uint64_t MUI_TIMER_DELAY = 300000;
 constexpr uint64_t MUI_TIMER_REPEAT = 50000;
 uint64_t windowtimerdue(Object* win);
 void windowtimers(Object* win);
+// Marks obj when it is its open window's active object (not strings, which show their cursor):
+// a 1-pixel LOOK_ACTIVE outline on the edge of its box. MUI_Redraw calls it after every draw.
+constexpr ULONG LOOK_ACTIVE = 0xFFE08000;
+void windowmark(Object* obj);
 // The event handler nodes of a window, in dispatch order.
 std::vector<MUI_EventHandlerNode*> eventhandlers(Object* win);
 // Keys for String objects (string.cpp): a typed key (13 Return, 8 backspace); whether obj is one.

@@ -117,7 +117,7 @@ TEST_F(MoreClasses, VirtualGroupsShowAWindowOntoLargerContents) {
   EXPECT_EQ(boxof(big), (box{0, 0, 300, 200}));
   set(virt, MUIA_Virtgroup_Left, 20);
   EXPECT_EQ(boxof(big), (box{-20, 0, 300, 200}));
-  EXPECT_EQ(pixel(win, 49, 39), 0xFFFF0000u);
+  EXPECT_EQ(pixel(win, 41, 31), 0xFFFF0000u) << "the last contents pixel left of and above the scrollers";
   MUI_DisposeObject(win);
 }
 
