@@ -92,7 +92,10 @@ bool popopen(Object* pop);
 // ---- thin classes --------------------------------------------------------------------------------
 // Coloradjust.mui: MUIA_Coloradjust_RGB (ULONG[3] of 32-bit components, copied), Red/Green/Blue,
 // and MUIA_Coloradjust_ARGB (0xAARRGGBB, alpha kept) in step with them; every set notifies.
-// Dtpic.mui: MUIA_Dtpic_Name is stored; no picture loads yet (it shows nothing, 0 x 0).
+// Dtpic.mui: MUIA_Dtpic_Name (a system path) is loaded through the datatypes at OM_NEW and the
+// object is that picture's fixed size, drawn centred with its alpha (opaque when it has none); a
+// missing file or one that is no picture shows nothing (0 x 0). Pictures above 4096 x 4096
+// pixels are refused.
 // Bodychunk.mui: a planar body (Body, Depth, Width, Height, SourceColors as 32-bit triples,
 // Masking/Transparent) drawn through its colour table; uncompressed bodies only.
 // Keyadjust.mui: a String whose MUIA_Keyadjust_Key is its contents (the two stay the same).

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/asl/asl.h"
+#include "platform/cybergraphics/cybergraphics.h"
+#include "platform/datatypes/datatypes.h"
 #include "platform/dos/dos.h"
 #include "platform/mui/classes.h"
 #include "platform/mui/muiclass.h"
@@ -108,7 +110,38 @@ const builtinclass colourregistration{{MUIC_Coloradjust, MUIC_Group, sizeof(colo
 
 struct dtpicdata {
   std::string name;
+  ULONG width = 0, height = 0;
+  std::vector<ULONG> pixels;  // ARGB, alpha as the picture has it (opaque without)
 };
+
+// Loads the picture through the datatypes; nothing (0 by 0) when it is missing or no picture.
+void loadpicture(dtpicdata* d) {
+  if (d->name.empty()) return;
+  Object* o = NewDTObject(const_cast<char*>(d->name.c_str()), DTA_SourceType, DTST_FILE, DTA_GroupID, GID_PICTURE,
+                          PDTA_DestMode, PMODE_V43, PDTA_AlphaChannel, TRUE);
+  if (!o) return;
+  gpLayout layout{DTM_PROCLAYOUT, nullptr, 1};
+  IPTR header = 0, alpha = 0;
+  if (DoMethodA(o, reinterpret_cast<Msg>(&layout)) &&
+      GetDTAttrs(o, PDTA_BitMapHeader, &header, PDTA_AlphaChannel, &alpha, TAG_DONE) && header) {
+    const auto* h = reinterpret_cast<const BitMapHeader*>(header);
+    const uint64_t n = uint64_t(h->bmh_Width) * h->bmh_Height;
+    if (n && n <= 4096u * 4096u) {
+      d->pixels.assign(size_t(n), 0);
+      if (DoMethod(o, PDTM_READPIXELARRAY, IPTR(d->pixels.data()), PBPAFMT_ARGB, ULONG(h->bmh_Width) * 4, 0, 0,
+                   h->bmh_Width, h->bmh_Height)) {
+        d->width = h->bmh_Width;
+        d->height = h->bmh_Height;
+        if (!alpha)
+          for (ULONG& px : d->pixels) px |= 0xFF000000u;
+      } else {
+        d->pixels.clear();
+      }
+    }
+  }
+  DisposeDTObject(o);
+}
+
 IPTR dtpicdispatch(IClass* cl, Object* obj, Msg msg) {
   switch (msg->MethodID) {
     case OM_NEW: {
@@ -117,6 +150,7 @@ IPTR dtpicdispatch(IClass* cl, Object* obj, Msg msg) {
       auto* d = new (INST_DATA(cl, o)) dtpicdata{};
       if (IPTR n = GetTagData(MUIA_Dtpic_Name, 0, reinterpret_cast<opSet*>(msg)->ops_AttrList))
         d->name = reinterpret_cast<const char*>(n);
+      loadpicture(d);
       return IPTR(o);
     }
     case OM_DISPOSE:
@@ -126,6 +160,28 @@ IPTR dtpicdispatch(IClass* cl, Object* obj, Msg msg) {
       if (reinterpret_cast<opGet*>(msg)->opg_AttrID == MUIA_Dtpic_Name)
         return *reinterpret_cast<opGet*>(msg)->opg_Storage = IPTR(INST_DATA<dtpicdata>(cl, obj)->name.c_str()), TRUE;
       break;
+    case MUIM_AskMinMax: {
+      auto* d = INST_DATA<dtpicdata>(cl, obj);
+      MUI_MinMax* mm = reinterpret_cast<MUIP_AskMinMax*>(msg)->MinMaxInfo;
+      if (!mm) return 0;
+      mm->MinWidth = WORD(mm->MinWidth + d->width), mm->DefWidth = WORD(mm->DefWidth + d->width);
+      mm->MaxWidth = WORD(mm->MaxWidth + d->width);
+      mm->MinHeight = WORD(mm->MinHeight + d->height), mm->DefHeight = WORD(mm->DefHeight + d->height);
+      mm->MaxHeight = WORD(mm->MaxHeight + d->height);
+      return DoSuperMethodA(cl, obj, msg);
+    }
+    case MUIM_Draw: {
+      DoSuperMethodA(cl, obj, msg);
+      auto* d = INST_DATA<dtpicdata>(cl, obj);
+      RastPort* rp = _rp(obj);
+      if (!rp || !(reinterpret_cast<MUIP_Draw*>(msg)->flags & MADF_DRAWOBJECT) || d->pixels.empty()) return 0;
+      APTR clip = MUI_AddClipping(_renderinfo(obj), _mleft(obj), _mtop(obj), _mwidth(obj), _mheight(obj));
+      WritePixelArrayAlpha(d->pixels.data(), 0, 0, d->width * 4, rp, _mleft(obj) + (_mwidth(obj) - LONG(d->width)) / 2,
+                           _mtop(obj) + (_mheight(obj) - LONG(d->height)) / 2, LONG(d->width), LONG(d->height),
+                           0xFFFFFFFF);
+      MUI_RemoveClipping(_renderinfo(obj), clip);
+      return 0;
+    }
   }
   return DoSuperMethodA(cl, obj, msg);
 }

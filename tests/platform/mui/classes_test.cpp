@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/multimedia/imageencode.h"
 #include "platform/mui/classes.h"
 #include "platform/mui/muidriver.h"
 #include "platform/mui/text.h"
@@ -184,6 +185,42 @@ TEST_F(MoreClasses, ThinClassesKeepTheirValues) {
   ASSERT_EQ(get(win, MUIA_Window_Width), 2u);
   EXPECT_EQ(pixel(win, 0, 0), mui_backgroundcolour(MUII_WindowBack)) << "the transparent pen leaves the background";
   EXPECT_EQ(pixel(win, 1, 0), 0xFF00FF00u);
+  MUI_DisposeObject(win);
+  EXPECT_EQ(muiobjects(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+class Dtpic : public platformtest {};
+
+// A picture file shows at its own size with its alpha over the background; a missing one is an
+// empty box.
+TEST_F(Dtpic, LoadsThePictureAndDrawsItWithAlpha) {
+  const uint32_t px[4] = {0xFFFF0000, 0x800000FF, 0xFF00FF00, 0x00000000};
+  std::vector<uint8_t> png;
+  ASSERT_EQ(platform::encodepnglibpng(px, 2, 2, 6, png), platform::encodeerror::none);
+  ASSERT_TRUE(writefile("SYS:Data/pic.png", std::string(png.begin(), png.end())));
+  Object* pic = MUI_NewObject(MUIC_Dtpic, MUIA_Dtpic_Name, "SYS:Data/pic.png", TAG_DONE);
+  Object* missing = MUI_NewObject(MUIC_Dtpic, MUIA_Dtpic_Name, "SYS:Data/none.png", TAG_DONE);
+  ASSERT_TRUE(pic && missing);
+  Object* g = MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Background, "2:ffffffff,ffffffff,ffffffff",
+                            MUIA_Group_Child, pic, MUIA_Group_Child, missing, TAG_DONE);
+  Object* win = MUI_NewObject(MUIC_Window, MUIA_Window_Borderless, TRUE, MUIA_Window_RootObject, g, TAG_DONE);
+  set(win, MUIA_Window_Open, TRUE);
+  ASSERT_EQ(get(win, MUIA_Window_Open), 1u);
+  EXPECT_EQ(_width(pic), 2);
+  EXPECT_EQ(_height(pic), 2);
+  EXPECT_EQ(_width(missing), 0);
+  const LONG l = _mleft(pic), t = _mtop(pic);
+  EXPECT_EQ(pixel(win, l, t), 0xFFFF0000u);
+  EXPECT_EQ(pixel(win, l, t + 1), 0xFF00FF00u);
+  EXPECT_EQ(pixel(win, l + 1, t + 1), 0xFFFFFFFFu) << "the transparent pixel shows the background";
+  const ULONG half = pixel(win, l + 1, t);
+  EXPECT_NEAR(int(half & 0xFF), 0xFF, 1);
+  EXPECT_NEAR(int((half >> 16) & 0xFF), 0x7F, 2) << std::hex << half << ": half blue over white";
+  EXPECT_STREQ(reinterpret_cast<const char*>(get(pic, MUIA_Dtpic_Name)), "SYS:Data/pic.png");
   MUI_DisposeObject(win);
   EXPECT_EQ(muiobjects(), 0u);
 }
