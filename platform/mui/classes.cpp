@@ -252,6 +252,21 @@ const builtinclass scrollregistration{{MUIC_Scrollgroup, MUIC_Group, sizeof(scro
 // their minimum and stay within their maximum) and the weights become W * a' / (a + b) and the
 // rest of W, where W is the sum of their weights at the press (at least 2). The parent group is
 // laid out and drawn again.
+// Mouse buttons and moves for a draggable object, from its Show to its Hide.
+void addmousehandler(IClass* cl, Object* obj, MUI_EventHandlerNode& ehn, bool& added) {
+  if (added || !_win(obj)) return;
+  ehn = MUI_EventHandlerNode{};
+  ehn.ehn_Object = obj;
+  ehn.ehn_Class = cl;
+  ehn.ehn_Events = IDCMP_MOUSEBUTTONS | IDCMP_MOUSEMOVE;
+  added = DoMethod(_win(obj), MUIM_Window_AddEventHandler, &ehn) != 0;
+}
+
+void remmousehandler(Object* obj, MUI_EventHandlerNode& ehn, bool& added) {
+  if (added && _win(obj)) DoMethod(_win(obj), MUIM_Window_RemEventHandler, &ehn);
+  added = false;
+}
+
 struct balancedata {
   MUI_EventHandlerNode ehn{};
   bool added = false, dragging = false, horiz = true;
@@ -301,19 +316,13 @@ IPTR balancedispatch(IClass* cl, Object* obj, Msg msg) {
     case MUIM_Show: {
       IPTR r = DoSuperMethodA(cl, obj, msg);
       auto* d = INST_DATA<balancedata>(cl, obj);
-      if (!d->added && _win(obj)) {
-        d->ehn = MUI_EventHandlerNode{};
-        d->ehn.ehn_Object = obj;
-        d->ehn.ehn_Class = cl;
-        d->ehn.ehn_Events = IDCMP_MOUSEBUTTONS | IDCMP_MOUSEMOVE;
-        d->added = DoMethod(_win(obj), MUIM_Window_AddEventHandler, &d->ehn) != 0;
-      }
+      addmousehandler(cl, obj, d->ehn, d->added);
       return r;
     }
     case MUIM_Hide: {
       auto* d = INST_DATA<balancedata>(cl, obj);
-      if (d->added && _win(obj)) DoMethod(_win(obj), MUIM_Window_RemEventHandler, &d->ehn);
-      d->added = d->dragging = false;
+      remmousehandler(obj, d->ehn, d->added);
+      d->dragging = false;
       return DoSuperMethodA(cl, obj, msg);
     }
     case MUIM_HandleEvent: {
@@ -563,19 +572,13 @@ IPTR propdispatch(IClass* cl, Object* obj, Msg msg) {
     case MUIM_Show: {
       IPTR r = DoSuperMethodA(cl, obj, msg);
       auto* d = INST_DATA<propdata>(cl, obj);
-      if (!d->added && _win(obj)) {
-        d->ehn = MUI_EventHandlerNode{};
-        d->ehn.ehn_Object = obj;
-        d->ehn.ehn_Class = cl;
-        d->ehn.ehn_Events = IDCMP_MOUSEBUTTONS | IDCMP_MOUSEMOVE;
-        d->added = DoMethod(_win(obj), MUIM_Window_AddEventHandler, &d->ehn) != 0;
-      }
+      addmousehandler(cl, obj, d->ehn, d->added);
       return r;
     }
     case MUIM_Hide: {
       auto* d = INST_DATA<propdata>(cl, obj);
-      if (d->added && _win(obj)) DoMethod(_win(obj), MUIM_Window_RemEventHandler, &d->ehn);
-      d->added = d->dragging = false;
+      remmousehandler(obj, d->ehn, d->added);
+      d->dragging = false;
       return DoSuperMethodA(cl, obj, msg);
     }
     case MUIM_HandleEvent: {
