@@ -1,4 +1,4 @@
-// The specification-text parser, the dispatch, and our own writers for IFF ILBM, IFF DEEP,
+// The format-text parser, the dispatch, and our own writers for IFF ILBM, IFF DEEP,
 // SunRaster and raw pixels.
 #include "platform/multimedia/imageencode.h"
 

@@ -1,7 +1,7 @@
 // Image encoders behind the multimedia framework's encoder chain: a picture of native
 // 0xAARRGGBB words (rows width words apart) becomes the bytes of a picture file.
 //
-// The encoder is chosen by a specification text, the format name followed by KEY=VALUE
+// The encoder is chosen by a format text, the format name followed by KEY=VALUE
 // pairs, as the save step writes them:
 //   "PNG COMPRESSION=0..9"         zlib level; always RGBA, 8 bits per channel
 //   "JPEG COMPRESSION=1..100"      the quality (higher is better); baseline JFIF, alpha dropped

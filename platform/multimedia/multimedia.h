@@ -6,7 +6,7 @@
 // count) serves a caller's buffer; "rawvideo.filter" (MMA_Width, MMA_Height, 1..32767) reads it
 // as pixels once its port 1 is declared MMFMT_ARGB32 with MMM_SetPortAttr: native 0xAARRGGBB
 // words (the graphics card's ARGB arrays), rows width words apart, no padding. MediaBuildEncoder
-// makes the encoder from a specification text (imageencode.h); an unknown text gives NULL.
+// makes the encoder from a format text (imageencode.h); an unknown text gives NULL.
 // "file.output" (MMA_Path, a system path) makes its file when it is created, so an unwritable
 // path gives NULL then; MediaConnect joins a stream to a filter and an encoder to a writer.
 //

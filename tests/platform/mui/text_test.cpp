@@ -192,7 +192,7 @@ TEST_F(Text, FontSpecsSizeTheLayout) {
   const UWORD open = tiny->tf_Accessors;
   const UWORD givenopen = given->tf_Accessors;
   set(win, MUIA_Window_Open, FALSE);
-  EXPECT_EQ(tiny->tf_Accessors, open - 1) << "closing the window closes the spec's font";
+  EXPECT_EQ(tiny->tf_Accessors, open - 1) << "closing the window closes the font its spec opened";
   EXPECT_EQ(given->tf_Accessors, givenopen) << "a given font is the caller's";
   set(win, MUIA_Window_Open, TRUE);
   EXPECT_EQ(tiny->tf_Accessors, open) << "and opening it again opens it again";
