@@ -1,6 +1,7 @@
 // Menustrip.mui, Menu.mui, Menuitem.mui, context menus and MUI_RequestA (see menu.h).
 #include "platform/mui/menu.h"
 
+#include <cctype>
 #include <deque>
 #include <mutex>
 #include <new>
@@ -261,6 +262,28 @@ BOOL choose(Object* it) {
   }
   SetAttrs(it, MUIA_Menuitem_Trigger, it, TAG_DONE);
   return TRUE;
+}
+
+namespace {
+Object* shortcutbelow(Object* o, int want) {
+  for (Object* c : children(o)) {
+    if (menudata* m = menu(c)) {
+      if (!m->enabled) continue;
+    } else if (itemdata* d = item(c)) {
+      const std::string& s = d->shortcut;
+      if (!d->bar && d->enabled && s.size() == 1 && std::tolower(static_cast<unsigned char>(s[0])) == want) return c;
+    }
+    if (Object* f = shortcutbelow(c, want)) return f;
+  }
+  return nullptr;
+}
+}  // namespace
+
+Object* shortcutitem(Object* strip, UWORD ch) {
+  if (!strip || !ch || ch > 255) return nullptr;
+  IPTR on = TRUE;
+  if (GetAttr(MUIA_Menustrip_Enabled, strip, &on) && !on) return nullptr;
+  return shortcutbelow(strip, std::tolower(ch));
 }
 
 void scriptmenu(IPTR userdata) {

@@ -75,6 +75,15 @@ std::vector<menuline> menutree(Object* strip);
 Object* finditem(Object* root, IPTR userdata);
 // Chooses an item as a menu pick does (see above); FALSE for a disabled item or a bar.
 BOOL choose(Object* item);
+// Menu shortcuts: the first item below strip (depth first) whose MUIA_Menuitem_Shortcut is the
+// character ch, compared without case, and that can be chosen: enabled, not a bar, in no disabled
+// Menu and in an enabled strip. A CommandString item matches only when its string is that one
+// character (a longer command string is shown, never typed). NULL when none matches.
+Object* shortcutitem(Object* strip, UWORD ch);
+// The command key in an open window (window.cpp, a VANILLAKEY with IEQUALIFIER_RCOMMAND,
+// right-Amiga): chooses the shortcut item of the window's MUIA_Window_Menustrip, else of the
+// application's, through choose. FALSE when no item matches.
+BOOL menushortcut(Object* win, UWORD ch);
 
 // Scripted choices for pop-up and context menus, used in order: by user data, or none.
 void scriptmenu(IPTR userdata);

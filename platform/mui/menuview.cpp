@@ -283,4 +283,9 @@ std::vector<menushown> menurows(Object* win) {
   return out;
 }
 
+BOOL menushortcut(Object* win, UWORD ch) {
+  Object* it = win ? shortcutitem(stripfor(win), ch) : nullptr;
+  return it && choose(it);
+}
+
 }  // namespace platform::mui

@@ -468,10 +468,16 @@ BOOL windowinput(Object* win, IntuiMessage* imsg) {
     else menupress(win, imsg->MouseX, imsg->MouseY);
   } else if (imsg->Class == IDCMP_MOUSEBUTTONS && imsg->Code == MENUUP) {
     menurelease(win, imsg->MouseX, imsg->MouseY);
+  } else if (imsg->Class == IDCMP_VANILLAKEY && (imsg->Qualifier & IEQUALIFIER_RCOMMAND)) {
+    menushortcut(win, imsg->Code);
   } else if (imsg->Class == IDCMP_VANILLAKEY && imsg->Code == 9) {
     cycle(win, d, (imsg->Qualifier & (IEQUALIFIER_LSHIFT | IEQUALIFIER_RSHIFT)) != 0);
   } else if (imsg->Class == IDCMP_VANILLAKEY && imsg->Code == 13) {
     returnkey(win, d, imsg);
+  } else if (imsg->Class == IDCMP_VANILLAKEY && imsg->Code == ' ' && d->activeobject &&
+             !isstring(reinterpret_cast<Object*>(d->activeobject)) &&
+             hasinputmode(reinterpret_cast<Object*>(d->activeobject))) {
+    presskey(reinterpret_cast<Object*>(d->activeobject), imsg);  // Space clicks the active button
   } else if (imsg->Class == IDCMP_VANILLAKEY && d->activeobject) {
     stringkey(reinterpret_cast<Object*>(d->activeobject), imsg->Code);
   } else if (imsg->Class == IDCMP_RAWKEY && d->activeobject) {
