@@ -9,6 +9,9 @@
 #include "platform/intuition/intuition.h"
 #include "platform/layers/layers.h"
 #include "platform/mui/children.h"
+#include "platform/mui/classes.h"
+#include "platform/mui/list.h"
+#include "platform/mui/muiclass.h"
 #include "platform/mui/controls.h"
 #include "platform/mui/menu.h"
 #include "platform/mui/muidriver.h"
@@ -407,6 +410,54 @@ void returnkey(Object* win, windowdata* d, const IntuiMessage* imsg) {
   else if (hasinputmode(def)) presskey(def, imsg);
 }
 
+bool kindof(Object* o, const char* name) {
+  IClass* cl = MUI_GetClass(name);
+  return o && cl && isa(o, cl);
+}
+
+// Keys of the active control: a Cycle steps with Space or cursor down (cursor up or Shift-Space
+// back, both wrapping); a Radio moves with the cursor keys (up/left back, down/right on, clamped);
+// a Numeric or Slider steps by one with cursor left/right; a List or Listview moves its active
+// entry with cursor up/down and double-clicks it with Return. TRUE when the key was taken.
+bool controlkey(Object* o, const IntuiMessage* imsg) {
+  if (!o || isstring(o) || get(o, MUIA_Disabled)) return false;
+  const bool raw = imsg->Class == IDCMP_RAWKEY, shift = imsg->Qualifier & (IEQUALIFIER_LSHIFT | IEQUALIFIER_RSHIFT);
+  const UWORD c = imsg->Code;
+  if (kindof(o, MUIC_Cycle)) {
+    bool back;
+    if (raw && (c == RAWKEY_UP || c == RAWKEY_DOWN)) back = c == RAWKEY_UP;
+    else if (!raw && c == ' ') back = shift;
+    else return false;
+    SetAttrs(o, MUIA_Cycle_Active, back ? MUIV_Cycle_Active_Prev : MUIV_Cycle_Active_Next, TAG_DONE);
+    return true;
+  }
+  if (kindof(o, MUIC_Radio)) {
+    if (!raw) return false;
+    const LONG at = LONG(get(o, MUIA_Radio_Active));
+    if (c == RAWKEY_UP || c == RAWKEY_LEFT) SetAttrs(o, MUIA_Radio_Active, std::max<LONG>(0, at - 1), TAG_DONE);
+    else if (c == RAWKEY_DOWN || c == RAWKEY_RIGHT) SetAttrs(o, MUIA_Radio_Active, at + 1, TAG_DONE);
+    else return false;
+    return true;
+  }
+  if (kindof(o, MUIC_Numeric)) {
+    if (!raw || (c != RAWKEY_LEFT && c != RAWKEY_RIGHT)) return false;
+    DoMethod(o, c == RAWKEY_LEFT ? MUIM_Numeric_Decrease : MUIM_Numeric_Increase, 1);
+    return true;
+  }
+  if (kindof(o, MUIC_List) || kindof(o, MUIC_Listview)) {
+    if (raw && (c == RAWKEY_UP || c == RAWKEY_DOWN)) {
+      SetAttrs(o, MUIA_List_Active, c == RAWKEY_UP ? MUIV_List_Active_Up : MUIV_List_Active_Down, TAG_DONE);
+      return true;
+    }
+    if (!raw && c == 13) {
+      const LONG at = LONG(get(o, MUIA_List_Active, IPTR(-1)));
+      if (at >= 0) doubleclick(o, at);
+      return true;
+    }
+  }
+  return false;
+}
+
 // Cursor keys in an active string move its cursor.
 bool stringcursor(Object* str, UWORD code) {
   IPTR pos = 0, text = 0;
@@ -470,6 +521,9 @@ BOOL windowinput(Object* win, IntuiMessage* imsg) {
     menurelease(win, imsg->MouseX, imsg->MouseY);
   } else if (imsg->Class == IDCMP_VANILLAKEY && (imsg->Qualifier & IEQUALIFIER_RCOMMAND)) {
     menushortcut(win, imsg->Code);
+  } else if ((imsg->Class == IDCMP_VANILLAKEY || imsg->Class == IDCMP_RAWKEY) &&
+             controlkey(reinterpret_cast<Object*>(d->activeobject), imsg)) {
+    // taken by the active control
   } else if (imsg->Class == IDCMP_VANILLAKEY && imsg->Code == 9) {
     cycle(win, d, (imsg->Qualifier & (IEQUALIFIER_LSHIFT | IEQUALIFIER_RSHIFT)) != 0);
   } else if (imsg->Class == IDCMP_VANILLAKEY && imsg->Code == 13) {

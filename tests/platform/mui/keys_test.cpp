@@ -7,7 +7,9 @@
 #include "platform/intuition/intuition.h"
 #include "platform/mui/application.h"
 #include "platform/mui/controls.h"
+#include "platform/mui/classes.h"
 #include "platform/mui/group.h"
+#include "platform/mui/list.h"
 #include "platform/mui/menu.h"
 #include "platform/mui/muidriver.h"
 #include "platform/mui/text.h"
@@ -161,6 +163,86 @@ TEST_F(Keys, SpacePressesTheActiveButton) {
   EXPECT_EQ(clicks(), 1);
   key(w.win, 13);
   EXPECT_EQ(clicks(), 2) << "Return does the same";
+}
+
+// A window of a cycle, a radio, a slider and a listview, all in the chain.
+struct controlwindow {
+  Object *cyc, *radio, *slider, *list, *lv, *win;
+  controlwindow() {
+    static const char* entries[] = {"one", "two", "three", nullptr};
+    cyc = MUI_NewObject(MUIC_Cycle, MUIA_Cycle_Entries, entries, MUIA_CycleChain, TRUE, TAG_DONE);
+    radio = MUI_NewObject(MUIC_Radio, MUIA_Radio_Entries, entries, MUIA_CycleChain, TRUE, TAG_DONE);
+    slider = MUI_NewObject(MUIC_Slider, MUIA_Numeric_Min, 0, MUIA_Numeric_Max, 2, MUIA_Numeric_Value, 1,
+                           MUIA_CycleChain, TRUE, TAG_DONE);
+    list = MUI_NewObject(MUIC_List, TAG_DONE);
+    lv = MUI_NewObject(MUIC_Listview, MUIA_Listview_List, list, MUIA_Listview_Input, TRUE, MUIA_CycleChain, TRUE,
+                       TAG_DONE);
+    DoMethod(lv, MUIM_List_Insert, entries, -1, MUIV_List_Insert_Bottom);
+    Object* root = MUI_NewObject(MUIC_Group, MUIA_Group_Child, cyc, MUIA_Group_Child, radio, MUIA_Group_Child, slider,
+                                 MUIA_Group_Child, lv, TAG_DONE);
+    win = MUI_NewObject(MUIC_Window, MUIA_Window_Borderless, TRUE, MUIA_Window_Width, 200, MUIA_Window_Height, 300,
+                        MUIA_Window_RootObject, root, TAG_DONE);
+    SetAttrs(win, MUIA_Window_Open, TRUE, TAG_DONE);
+  }
+  ~controlwindow() { MUI_DisposeObject(win); }
+};
+
+TEST_F(Keys, TheActiveControlTakesItsKeys) {
+  controlwindow w;
+  ASSERT_TRUE(get(w.win, MUIA_Window_Open));
+  const UWORD shift = IEQUALIFIER_LSHIFT;
+  struct step {
+    Object* controlwindow::*target;
+    bool raw;
+    UWORD code, qual;
+    ULONG attr;
+    IPTR expect;
+  };
+  const step steps[] = {
+      {&controlwindow::cyc, false, ' ', 0, MUIA_Cycle_Active, 1},
+      {&controlwindow::cyc, true, RAWKEY_DOWN, 0, MUIA_Cycle_Active, 2},
+      {&controlwindow::cyc, true, RAWKEY_DOWN, 0, MUIA_Cycle_Active, 0},  // wraps
+      {&controlwindow::cyc, false, ' ', shift, MUIA_Cycle_Active, 2},     // Shift steps back, wrapping
+      {&controlwindow::cyc, true, RAWKEY_UP, 0, MUIA_Cycle_Active, 1},
+      {&controlwindow::radio, true, RAWKEY_DOWN, 0, MUIA_Radio_Active, 1},
+      {&controlwindow::radio, true, RAWKEY_RIGHT, 0, MUIA_Radio_Active, 2},
+      {&controlwindow::radio, true, RAWKEY_DOWN, 0, MUIA_Radio_Active, 2},  // stays at the last
+      {&controlwindow::radio, true, RAWKEY_UP, 0, MUIA_Radio_Active, 1},
+      {&controlwindow::radio, true, RAWKEY_LEFT, 0, MUIA_Radio_Active, 0},
+      {&controlwindow::radio, true, RAWKEY_UP, 0, MUIA_Radio_Active, 0},  // stays at the first
+      {&controlwindow::slider, true, RAWKEY_RIGHT, 0, MUIA_Numeric_Value, 2},
+      {&controlwindow::slider, true, RAWKEY_RIGHT, 0, MUIA_Numeric_Value, 2},  // clamped at Max
+      {&controlwindow::slider, true, RAWKEY_LEFT, 0, MUIA_Numeric_Value, 1},
+      {&controlwindow::lv, true, RAWKEY_DOWN, 0, MUIA_List_Active, 0},
+      {&controlwindow::lv, true, RAWKEY_DOWN, 0, MUIA_List_Active, 1},
+      {&controlwindow::lv, true, RAWKEY_UP, 0, MUIA_List_Active, 0},
+      {&controlwindow::lv, true, RAWKEY_UP, 0, MUIA_List_Active, 0},
+  };
+  int i = 0;
+  for (const step& s : steps) {
+    Object* o = w.*s.target;
+    set(w.win, MUIA_Window_ActiveObject, IPTR(o));
+    if (s.raw) rawkey(w.win, s.code, s.qual);
+    else key(w.win, s.code, s.qual);
+    EXPECT_EQ(get(o, s.attr), s.expect) << "step " << i;
+    ++i;
+  }
+  // Return double-clicks the active entry of the active listview.
+  notifytrace t;
+  DoMethod(w.lv, MUIM_Notify, MUIA_Listview_DoubleClick, MUIV_EveryTime, MUIV_Notify_Self, 3, MUIM_Set, TAG_USER, 0);
+  set(w.win, MUIA_Window_ActiveObject, IPTR(w.lv));
+  rawkey(w.win, RAWKEY_DOWN);
+  key(w.win, 13);
+  int clicks = 0;
+  for (const notifyevent& e : t.events())
+    if (e.attr == MUIA_Listview_DoubleClick) ++clicks;
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(get(w.lv, MUIA_List_Active), 1u);
+  // A disabled control ignores its keys.
+  set(w.win, MUIA_Window_ActiveObject, IPTR(w.cyc));
+  set(w.cyc, MUIA_Disabled, TRUE);
+  key(w.win, ' ');
+  EXPECT_EQ(get(w.cyc, MUIA_Cycle_Active), 1u);
 }
 
 }  // namespace
