@@ -24,7 +24,13 @@
 // an active object that has an input mode (down and up in its middle, as a click), and otherwise
 // presses MUIA_Window_DefaultObject or, for a string, makes it active. Other characters and the
 // cursor keys (left, right, home, end) go to an active string. The active object is outlined
-// (windowmark).
+// (windowmark). A key with right-Amiga (IEQUALIFIER_RCOMMAND) is a menu shortcut (menushortcut in
+// menu.h). Space clicks an active object with an input mode, as Return does. An enabled active
+// control takes its own keys first: a Cycle steps on with Space or cursor down and back with
+// Shift-Space or cursor up (wrapping); a Radio moves with the cursor keys (up/left back,
+// down/right on, clamped); a Numeric or Slider steps by one with cursor left/right; a List or
+// Listview moves its active entry with cursor up/down, and Return double-clicks the active entry
+// (with no active entry Return does nothing there).
 #pragma once
 
 #include <cstdint>
