@@ -1,7 +1,7 @@
 // The desktop host: boots the platform, opens the desktop (the default public screen with demo
 // windows) and shows it live in a window, or headless writes a PNG of the screen.
 //
-//   kestrel-host [--headless] [--png FILE] [--size WxH] [--no-compositing] [--seconds N]
+//   kestrel-host [--headless] [--png FILE] [--size WxH] [--no-compositing] [--seconds N] [--prefs]
 //                [--windowshot FILE] [--root FOLDER] [--libs FOLDER] [--serial] [--no-url-opener]
 //
 // --headless (or no display) writes the screen to --png (default kestrel-desktop.png) and ends;
@@ -12,6 +12,7 @@
 // LIBS: (default: the build's libs folder beside this program); --serial mirrors the debug output.
 // The live view hands http(s) URLs the desktop opens to the host's browser; --no-url-opener (for
 // tests) keeps them recorded only.
+// --prefs opens the screenbar module's preferences window at start (host/prefs.h).
 #include <unistd.h>
 
 #include <cstdio>
@@ -22,6 +23,7 @@
 
 #include "host/desktop.h"
 #include "host/muidemo.h"
+#include "host/prefs.h"
 #include "host/screenbar.h"
 #include "platform/dos/sysroot.h"
 #include "platform/exec/boot.h"
@@ -39,7 +41,7 @@ std::string besidethisprogram(const char* relative) {
 
 int usage(const char* me) {
   std::fprintf(stderr,
-               "usage: %s [--headless] [--png FILE] [--size WxH] [--no-compositing] [--seconds N]\n"
+               "usage: %s [--headless] [--png FILE] [--size WxH] [--no-compositing] [--seconds N] [--prefs]\n"
                "          [--windowshot FILE] [--root FOLDER] [--libs FOLDER] [--serial] [--no-url-opener]\n",
                me);
   return 2;
@@ -51,7 +53,7 @@ int main(int argc, char** argv) {
   platform::bootoptions options;
   options.clock = platform::clockmode::real;
   platform::screenoptions screen;
-  bool headless = false, openurls = true;
+  bool headless = false, openurls = true, prefsatstart = false;
   std::string png = "kestrel-desktop.png", windowshot;
   double seconds = 0;
   for (int i = 1; i < argc; i++) {
@@ -80,6 +82,8 @@ int main(int argc, char** argv) {
       }
       screen.width = w;
       screen.height = h;
+    } else if (!std::strcmp(argv[i], "--prefs")) {
+      prefsatstart = true;  // the screenbar's preferences window (host/prefs.h)
     } else if (!std::strcmp(argv[i], "--no-compositing")) {
       screen.compositing = false;
     } else {
@@ -109,8 +113,10 @@ int main(int argc, char** argv) {
                 d.screen->Compositing ? ", compositing" : "", d.windows.size());
     auto bar = host::startscreenbar();
     auto mui = host::startmuidemo(d.screen->Width * 2 / 3, d.screen->Height / 8);
-    d.serve = [&bar, &mui] {
+    auto prefs = prefsatstart ? host::startprefs(bar.get()) : nullptr;
+    d.serve = [&bar, &mui, &prefs] {
       if (bar) bar->inputround();
+      if (prefs) prefs->inputround();
       if (mui) mui->inputround();
     };
     bool live = !headless && host::runliveview(d, seconds, windowshot, openurls);
@@ -125,6 +131,7 @@ int main(int argc, char** argv) {
     }
     d.serve = nullptr;
     mui.reset();
+    prefs.reset();
     bar.reset();  // the bar goes before the module and the screen
     host::closedesktop(d);
   }

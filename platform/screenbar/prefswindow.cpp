@@ -1,0 +1,98 @@
+#include "platform/screenbar/prefswindow.h"
+
+#include "platform/mui/application.h"
+#include "platform/mui/area.h"
+#include "platform/mui/controls.h"
+#include "platform/mui/group.h"
+#include "platform/mui/mui.h"
+#include "platform/mui/notify.h"
+#include "platform/mui/window.h"
+
+namespace platform::screenbar {
+
+namespace {
+// A button marks itself through its user data when released over; poll() reads the mark.
+Object* markedbutton(const char* label) {
+  Object* b = MUI_MakeObject(MUIO_Button, IPTR(label));
+  if (b) DoMethod(b, MUIM_Notify, MUIA_Pressed, FALSE, MUIV_Notify_Self, 3, MUIM_Set, MUIA_UserData, 1);
+  return b;
+}
+}  // namespace
+
+bool prefswindow::open(ULONG id) {
+  if (win) return true;
+  Object* app = h.application();
+  if (!app) return false;
+  title = h.displayname();
+  page = h.opensettingspage(id);
+  if (!page) return false;
+  save = markedbutton("Save");
+  cancel = markedbutton("Cancel");
+  Object* row = (save && cancel) ? MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, save,
+                                                 MUIA_Group_Child, cancel, TAG_DONE)
+                                 : nullptr;
+  if (!row) {
+    if (save) MUI_DisposeObject(save);
+    if (cancel) MUI_DisposeObject(cancel);
+    save = cancel = nullptr;
+    h.closesettingspage();
+    page = nullptr;
+    return false;
+  }
+  Object* root = MUI_NewObject(MUIC_Group, MUIA_Group_Child, page, MUIA_Group_Child, row, TAG_DONE);
+  win = root ? MUI_NewObject(MUIC_Window, MUIA_Window_Title, IPTR(title.c_str()), MUIA_Window_CloseGadget, TRUE,
+                             MUIA_Window_RootObject, root, TAG_DONE)
+             : nullptr;
+  if (!win) {
+    if (root) {
+      DoMethod(root, OM_REMMEMBER, page);  // the page belongs to the host
+      MUI_DisposeObject(root);
+    } else {
+      MUI_DisposeObject(row);
+    }
+    save = cancel = nullptr;
+    h.closesettingspage();
+    page = nullptr;
+    return false;
+  }
+  DoMethod(app, OM_ADDMEMBER, win);
+  SetAttrs(win, MUIA_Window_Open, TRUE, TAG_DONE);
+  IPTR isopen = 0;
+  if (!GetAttr(MUIA_Window_Open, win, &isopen) || !isopen) {
+    close();
+    return false;
+  }
+  return true;
+}
+
+prefswindow::result prefswindow::poll() {
+  if (!win) return none;
+  IPTR v = 0;
+  if (GetAttr(MUIA_UserData, save, &v) && v) {
+    h.savesettingspage();
+    close();
+    return saved;
+  }
+  v = 0;
+  bool closereq = GetAttr(MUIA_Window_CloseRequest, win, &v) && v;
+  v = 0;
+  if ((GetAttr(MUIA_UserData, cancel, &v) && v) || closereq) {
+    close();
+    return cancelled;
+  }
+  return none;
+}
+
+void prefswindow::close() {
+  if (!win) return;
+  SetAttrs(win, MUIA_Window_Open, FALSE, TAG_DONE);
+  if (Object* app = h.application()) DoMethod(app, OM_REMMEMBER, win);
+  Object* root = nullptr;
+  GetAttr(MUIA_Window_RootObject, win, reinterpret_cast<IPTR*>(&root));
+  if (root) DoMethod(root, OM_REMMEMBER, page);  // the host disposes its page
+  MUI_DisposeObject(win);
+  h.closesettingspage();
+  win = page = save = cancel = nullptr;
+}
+
+}  // namespace platform::screenbar
