@@ -150,6 +150,14 @@ void injectevent(const InputEvent& in) {
   if (s.receiver) s.receiver(ev);
 }
 
+// A button or key going down or up: the code without its up bit, then the bit as asked.
+static void injectcode(UBYTE ieclass, UWORD code, bool up) {
+  InputEvent ev;
+  ev.ie_Class = ieclass;
+  ev.ie_Code = UWORD((code & 0x7F) | (up ? IECODE_UP_PREFIX : 0));
+  injectevent(ev);
+}
+
 void movepointer(LONG x, LONG y) {
   InputEvent ev;
   ev.ie_Class = IECLASS_POINTERPOS;
@@ -158,19 +166,9 @@ void movepointer(LONG x, LONG y) {
   injectevent(ev);
 }
 
-void pressbutton(UWORD code) {
-  InputEvent ev;
-  ev.ie_Class = IECLASS_RAWMOUSE;
-  ev.ie_Code = UWORD(code & 0x7F);
-  injectevent(ev);
-}
+void pressbutton(UWORD code) { injectcode(IECLASS_RAWMOUSE, code, false); }
 
-void releasebutton(UWORD code) {
-  InputEvent ev;
-  ev.ie_Class = IECLASS_RAWMOUSE;
-  ev.ie_Code = UWORD((code & 0x7F) | IECODE_UP_PREFIX);
-  injectevent(ev);
-}
+void releasebutton(UWORD code) { injectcode(IECLASS_RAWMOUSE, code, true); }
 
 void click(LONG x, LONG y, UWORD code) {
   movepointer(x, y);
@@ -178,19 +176,9 @@ void click(LONG x, LONG y, UWORD code) {
   releasebutton(code);
 }
 
-void presskey(UWORD rawcode) {
-  InputEvent ev;
-  ev.ie_Class = IECLASS_RAWKEY;
-  ev.ie_Code = UWORD(rawcode & 0x7F);
-  injectevent(ev);
-}
+void presskey(UWORD rawcode) { injectcode(IECLASS_RAWKEY, rawcode, false); }
 
-void releasekey(UWORD rawcode) {
-  InputEvent ev;
-  ev.ie_Class = IECLASS_RAWKEY;
-  ev.ie_Code = UWORD((rawcode & 0x7F) | IECODE_UP_PREFIX);
-  injectevent(ev);
-}
+void releasekey(UWORD rawcode) { injectcode(IECLASS_RAWKEY, rawcode, true); }
 
 void typekey(UWORD rawcode) {
   presskey(rawcode);
