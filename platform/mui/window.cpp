@@ -43,6 +43,7 @@ struct windowdata {
   Window* window = nullptr;  // the intuition window, when one could be opened
   Screen* screen = nullptr;  // locked while the window is open
   LONG offx = 0, offy = 0;   // the root's place in the rastport (the window's borders)
+  bool fromintuition = false;  // Activate is being set from an IDCMP (in)active message
 };
 
 IPTR windowdispatch(IClass* cl, Object* obj, Msg msg);
@@ -263,7 +264,12 @@ IPTR windowdispatch(IClass* cl, Object* obj, Msg msg) {
             d->title = v ? reinterpret_cast<const char*>(v) : "";
             break;
           case MUIA_Window_ID: d->id = v; break;
-          case MUIA_Window_Activate: d->activate = v != 0; break;
+          case MUIA_Window_Activate:
+            d->activate = v != 0;
+            // An open window becomes intuition's active one; the window that was active hears
+            // it in its next input round.
+            if (v && d->open && d->window && !d->fromintuition) ActivateWindow(d->window);
+            break;
           case MUIA_Window_ActiveObject: {
             Object* old = reinterpret_cast<Object*>(d->activeobject);
             d->activeobject = v;
@@ -537,7 +543,11 @@ BOOL windowinput(Object* win, IntuiMessage* imsg) {
   } else if (imsg->Class == IDCMP_RAWKEY && d->activeobject) {
     stringcursor(reinterpret_cast<Object*>(d->activeobject), imsg->Code);
   } else if (imsg->Class == IDCMP_ACTIVEWINDOW || imsg->Class == IDCMP_INACTIVEWINDOW) {
+    // What intuition says already happened: told on, not asked of intuition again (a stale
+    // "active" message must not take the activation back from a newer window).
+    d->fromintuition = true;
     SetAttrs(win, MUIA_Window_Activate, imsg->Class == IDCMP_ACTIVEWINDOW, TAG_DONE);
+    if ((d = data(win))) d->fromintuition = false;
   } else if (imsg->Class == IDCMP_CLOSEWINDOW) {
     closerequest(win);
   }
