@@ -42,7 +42,8 @@
 // process is not under test (KESTREL_TESTING unset), KESTREL_AUDIO is not "silent" and the
 // device opens; otherwise the silent mixer, which keeps each playback's time on the clock
 // (several at once, each ending at its own time; no real time passes under the autoadvance or
-// manual clock) and never fails. An SDL playback takes real time whatever the clock.
+// manual clock) and never fails. audiosink::sdl fails a playback whose device does not open.
+// An SDL playback takes real time whatever the clock.
 //
 // Fault points: "MediaObject:file.stream", "MediaObject:audio.output" (creation),
 // "AudioDevice" (a playback cannot have its device's mixer, so it fails), and exec's
