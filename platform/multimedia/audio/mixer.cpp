@@ -222,8 +222,8 @@ struct registry {
   bool capturing = false;
   uint64_t capturefrom = 0;
   bool sdlstarted = false;
-  // The closer: an SDL thread that closes idle devices, so that neither the clock's thread
-  // (which runs the linger events) nor a playback waits for SDL's audio thread to finish.
+  // The closer: an SDL thread that closes idle devices, so that the clock's thread (which runs
+  // the linger events) never waits for SDL's audio thread to finish.
   SDL_Thread* closer = nullptr;
   std::condition_variable wake;
   std::vector<std::pair<std::string, std::shared_ptr<sdl>>> toclose;
