@@ -179,7 +179,8 @@ bool runliveview(desktop& d, double seconds, const std::string& windowshot, bool
     while (SDL_PollEvent(&e)) {
       // The host's text to unit 0 when it changes or the window comes forward; the desktop's own
       // clip coming back this way, or a host clipboard that did not change, writes nothing.
-      if (e.type == SDL_CLIPBOARDUPDATE || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)) {
+      if (e.type == SDL_CLIPBOARDUPDATE ||
+          (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)) {
         char* text = SDL_GetClipboardText();
         if (text) platform::pastehosttext(text);
         SDL_free(text);

@@ -38,7 +38,8 @@ unitclip& unitof(ULONG unit) {
       if (!ec && size <= maxclipbytes) {
         std::ifstream in(file, std::ios::binary);
         std::vector<UBYTE> bytes(size);
-        if (in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size))) holdbytes(u, std::move(bytes), ++s.lastid);
+        if (in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size)))
+          holdbytes(u, std::move(bytes), ++s.lastid);
       }
     }
   }

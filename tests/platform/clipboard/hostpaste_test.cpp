@@ -16,7 +16,8 @@ TEST(hosttext, Utf8BecomesLatin1WithQuestionMarks) {
     std::string utf8, latin1;
   } rows[] = {
       {"ascii", "plain text\n", "plain text\n"},
-      {"latin-1 letters", "Gr\xC3\xBC\xC3\x9F" "e \xC3\xA9t\xC3\xA9 \xC2\xA0\xC3\xBF", "Gr\xFC\xDF" "e \xE9t\xE9 \xA0\xFF"},
+      {"latin-1 letters", "Gr\xC3\xBC\xC3\x9F" "e \xC3\xA9t\xC3\xA9 \xC2\xA0\xC3\xBF",
+       "Gr\xFC\xDF" "e \xE9t\xE9 \xA0\xFF"},
       {"U+0100 and the euro", "\xC4\x80 5\xE2\x82\xAC", "? 5?"},
       {"outside the BMP", "a\xF0\x9F\x98\x80z", "a?z"},
       {"stray continuation", "a\x80\xBFz", "a??z"},
