@@ -107,10 +107,16 @@ std::vector<LONG> share(const std::vector<cell>& c, LONG space) {
       s[i] = upto - given;
       given = upto;
     }
+    // Cells below their minimum and cells above their maximum: fix only the kind that outweighs
+    // the other (both when they cancel out), so that the room one kind frees or takes goes to
+    // the rest instead of being lost.
+    int64_t excess = 0;
+    for (size_t i = 0; i < n; ++i)
+      if (!fixed[i]) excess += std::clamp(s[i], c[i].min, std::max(c[i].min, c[i].max)) - s[i];
     for (size_t i = 0; i < n; ++i) {
       if (fixed[i]) continue;
-      if (s[i] < c[i].min) size[i] = c[i].min, fixed[i] = true, violated = true;
-      else if (s[i] > c[i].max) size[i] = c[i].max, fixed[i] = true, violated = true;
+      if (s[i] < c[i].min && excess >= 0) size[i] = c[i].min, fixed[i] = true, violated = true;
+      else if (s[i] > c[i].max && excess <= 0) size[i] = c[i].max, fixed[i] = true, violated = true;
     }
     if (!violated) {
       for (size_t i = 0; i < n; ++i)
