@@ -81,7 +81,7 @@ demo makedemo(LONG left, LONG top) {
                              MUI_NewObject(MUIC_Virtgroup, MUIA_Group_Child,
                                            MUI_NewObject(MUIC_Text, MUIA_Text_Contents, "Virtual contents", TAG_DONE),
                                            TAG_DONE),
-                             MUIA_FixHeight, 24, TAG_DONE)});
+                             MUIA_FixHeight, 48, TAG_DONE)});
 
   bool ok = true;
   for (const demoobject& o : l) ok = ok && o.obj;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/mui/children.h"
+#include "platform/mui/classes.h"
 #include "platform/mui/window.h"
 
 namespace platform::mui {
@@ -25,6 +26,13 @@ std::vector<Object*> kids(groupdata* d) {
   std::vector<Object*> out;
   APTR state = d->children.list.mlh_Head;
   while (Object* c = NextObject(&state)) out.push_back(c);
+  return out;
+}
+
+// The children that take room in the layout: all but the window's border scrollers.
+std::vector<Object*> laidout(groupdata* d) {
+  std::vector<Object*> out = kids(d);
+  std::erase_if(out, isborderprop);
   return out;
 }
 
@@ -139,7 +147,7 @@ IPTR groupdispatch(IClass* cl, Object* obj, Msg msg);
 const builtinclass registration{{MUIC_Group, MUIC_Area, sizeof(groupdata), groupdispatch}};
 
 void layoutchildren(Object* obj, groupdata* d) {
-  std::vector<Object*> k = kids(d);
+  std::vector<Object*> k = laidout(d);
   if (k.empty()) return;
   const LONG l = _mleft(obj), t = _mtop(obj), w = _mwidth(obj), h = _mheight(obj);
   auto place = [](Object* c, LONG cl, LONG ct, LONG cw, LONG ch) {
@@ -166,7 +174,7 @@ void layoutchildren(Object* obj, groupdata* d) {
 }
 
 void askchildren(Object* obj, groupdata* d, MUI_MinMax* mm) {
-  std::vector<Object*> k = kids(d);
+  std::vector<Object*> k = laidout(d);
   for (Object* c : k) askminmax(c);
   (void)obj;
   if (k.empty()) return;
