@@ -276,12 +276,21 @@ void remmousehandler(Object* obj, MUI_EventHandlerNode& ehn, bool& added) {
   added = false;
 }
 
+constexpr LONG BALANCE_SIZE = 6;   // the divider's thickness
+constexpr LONG BALANCE_GRIP = 24;  // the length of its grip
+
 struct balancedata {
   MUI_EventHandlerNode ehn{};
   bool added = false, dragging = false, horiz = true;
   Object *prev = nullptr, *next = nullptr;
   LONG start = 0, a = 0, b = 0, amin = 0, amax = 0, weights = 0;
 };
+
+// Whether the balance stands between objects side by side: its group is horizontal.
+bool sidebyside(Object* obj) {
+  Object* parent = _parent(obj);
+  return parent && get(parent, MUIA_Group_Horiz) != 0;
+}
 
 // The balance's neighbours in its parent group, and whether they sit side by side.
 bool neighbours(Object* obj, balancedata* d) {
@@ -292,7 +301,7 @@ bool neighbours(Object* obj, balancedata* d) {
   if (at == k.end() || at == k.begin() || at + 1 == k.end()) return false;
   d->prev = *(at - 1);
   d->next = *(at + 1);
-  d->horiz = _left(d->next) > _left(d->prev) && _top(d->next) == _top(d->prev);
+  d->horiz = sidebyside(obj);
   return true;
 }
 
@@ -317,10 +326,40 @@ IPTR balancedispatch(IClass* cl, Object* obj, Msg msg) {
       return IPTR(o);
     }
     case MUIM_AskMinMax: {
+      // Thin along the group, as long as the group is broad.
       MUI_MinMax* mm = reinterpret_cast<MUIP_AskMinMax*>(msg)->MinMaxInfo;
-      mm->MinWidth += 6, mm->DefWidth += 6, mm->MaxWidth += 6;
-      mm->MinHeight += 6, mm->DefHeight += 6, mm->MaxHeight += MUI_MAXMAX;
+      const bool upright = sidebyside(obj);
+      WORD* thin[] = {&mm->MinWidth, &mm->DefWidth, &mm->MaxWidth};
+      WORD* broad[] = {&mm->MinHeight, &mm->DefHeight, &mm->MaxHeight};
+      for (int i = 0; i < 3; ++i) {
+        WORD* t = upright ? thin[i] : broad[i];
+        WORD* b = upright ? broad[i] : thin[i];
+        *t = WORD(*t + BALANCE_SIZE);
+        *b = WORD(*b + (i == 2 ? MUI_MAXMAX : BALANCE_SIZE));
+      }
       return DoSuperMethodA(cl, obj, msg);
+    }
+    case MUIM_Draw: {
+      // A groove along the divider, and a raised grip across its middle.
+      DoSuperMethodA(cl, obj, msg);
+      RastPort* rp = _rp(obj);
+      if (!rp || !(reinterpret_cast<MUIP_Draw*>(msg)->flags & MADF_DRAWOBJECT)) return 0;
+      const bool upright = sidebyside(obj);
+      const LONG l = _mleft(obj), t = _mtop(obj), w = _mwidth(obj), h = _mheight(obj);
+      if (upright) {
+        const LONG x = l + (w - 2) / 2;
+        fillrect(rp, x, t, 1, h, LOOK_SHADOW);
+        fillrect(rp, x + 1, t, 1, h, LOOK_SHINE);
+        const LONG g = std::min<LONG>(h, BALANCE_GRIP);
+        drawbevel(rp, l, t + (h - g) / 2, w, g, false);
+      } else {
+        const LONG y = t + (h - 2) / 2;
+        fillrect(rp, l, y, w, 1, LOOK_SHADOW);
+        fillrect(rp, l, y + 1, w, 1, LOOK_SHINE);
+        const LONG g = std::min<LONG>(w, BALANCE_GRIP);
+        drawbevel(rp, l + (w - g) / 2, t, g, h, false);
+      }
+      return 0;
     }
     case MUIM_Show: {
       IPTR r = DoSuperMethodA(cl, obj, msg);

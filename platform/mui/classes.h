@@ -11,9 +11,11 @@
 // group's Top / Left follow each other, and Entries / Visible are the virtual and shown sizes after
 // every layout. The scrollers are Props with arrows that step by a line of the default font; with
 // MUIA_Scrollgroup_UseWinBorder TRUE they are the window's right and bottom border scrollers.
-// Balance.mui: a 6-pixel gap of weight 0 between the objects it balances. Dragging it with the
-// left button moves the border between its two neighbours by setting their HorizWeight (side by
-// side) or VertWeight (stacked), keeping their sum and their minimum and maximum sizes.
+// Balance.mui: a 6-pixel divider of weight 0 between the objects it balances, across the whole
+// breadth of its group: upright between objects side by side (MUIA_Group_Horiz), lying between
+// stacked ones; a groove with a raised grip in its middle runs along it. Dragging it with the left
+// button moves the border between its two neighbours by setting their HorizWeight (side by side)
+// or VertWeight (stacked), keeping their sum and their minimum and maximum sizes.
 // Radio.mui: Entries (NULL-ended), Active (change-only, clamped); a press on an entry's row
 // selects it. MUIA_Radio_Columns spreads the entries over that many columns.
 // Prop.mui: Entries, Visible and First (change-only, clamped to 0..Entries - Visible; negative
