@@ -297,6 +297,7 @@ bool neighbours(Object* obj, balancedata* d) {
   Object* parent = _parent(obj);
   if (!parent) return false;
   std::vector<Object*> k = children(parent);
+  std::erase_if(k, isborderprop);  // not in the layout: no neighbour
   auto at = std::find(k.begin(), k.end(), obj);
   if (at == k.end() || at == k.begin() || at + 1 == k.end()) return false;
   d->prev = *(at - 1);

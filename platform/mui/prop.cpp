@@ -312,7 +312,10 @@ IPTR propdispatch(IClass* cl, Object* obj, Msg msg) {
     }
     case OM_DISPOSE: {
       auto* d = INST_DATA<propdata>(cl, obj);
+      // Gone without a Cleanup (disposed while open): its window forgets it.
       stoprepeat(d);
+      unlisten(obj, d);
+      if (d->borderwin) windowborder(d->borderwin, obj, MUIV_Prop_UseWinBorder_None);
       d->~propdata();
       break;
     }

@@ -2,7 +2,7 @@
 //
 // Opening (MUIA_Window_Open TRUE, change-only): the root is set up, asked for its sizes and laid
 // out to MUIA_Window_Width x Height (default: the root's default size, clamped to its minimum and
-// maximum; no borders), shown and drawn. Until the display side opens intuition windows the
+// maximum; no borders but the scroller strips below), shown and drawn. Until the display side opens intuition windows the
 // window renders into a buffer of its own (a super layer on a private LayerInfo), so _rp, pixels
 // and clipping work headless; MUIA_Window_Window is then NULL. Opening fails (Open stays FALSE)
 // when the root's Setup fails or the buffer cannot be made. Closing hides, cleans up and frees the

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
+#include "platform/graphics/graphics.h"
 #include "platform/intuition/intuition.h"
 #include "platform/mui/application.h"
 #include "platform/mui/classes.h"
@@ -88,6 +90,12 @@ TEST_F(Scrolling, ScrollersFollowTheVirtualGroupAndDriveIt) {
       EXPECT_EQ(get(w.vprop, MUIA_Prop_First), IPTR(s.top));
       EXPECT_EQ(boxof(w.big), (box{-s.left, -s.top, 300, 200}));
     }
+    // The arrows step the contents by a line of the default font.
+    set(w.virt, MUIA_Virtgroup_Top, 0);
+    const box v = boxof(w.vprop);
+    press(w.win, v.left + S / 2, v.top + v.height - S / 2);
+    release(w.win, v.left + S / 2, v.top + v.height - S / 2);
+    EXPECT_EQ(get(w.virt, MUIA_Virtgroup_Top), IPTR(platform::defaultfont()->tf_YSize)) << l.inborder;
   }
 }
 
@@ -217,6 +225,17 @@ TEST_F(Scrolling, BorderPropsTakeTheirStripOfTheWindow) {
   DoMethod(root, OM_REMMEMBER, prop);
   EXPECT_EQ(boxof(root), (box{0, 0, 50, 40 + S}));
   MUI_DisposeObject(prop);
+  // One disposed while its window is open leaves nothing behind in the window either.
+  prop = MUI_NewObject(MUIC_Prop, MUIA_Prop_UseWinBorder, MUIV_Prop_UseWinBorder_Right, TAG_DONE);
+  DoMethod(root, OM_ADDMEMBER, prop);
+  const size_t handlers = eventhandlers(win).size();
+  MUI_DisposeObject(prop);
+  EXPECT_EQ(eventhandlers(win).size(), handlers - 1);
+  press(win, 49, 10);
+  release(win, 49, 10);
+  set(win, MUIA_Window_Open, FALSE);
+  set(win, MUIA_Window_Open, TRUE);
+  EXPECT_EQ(boxof(root), (box{0, 0, 50, 40})) << "no strip left; the window fits the root's maximum again";
   MUI_DisposeObject(win);
   EXPECT_EQ(muiobjects(), 0u);
 }
