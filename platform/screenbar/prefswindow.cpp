@@ -1,5 +1,6 @@
 #include "platform/screenbar/prefswindow.h"
 
+#include "platform/intuition/intuition.h"
 #include "platform/mui/application.h"
 #include "platform/mui/area.h"
 #include "platform/mui/controls.h"
@@ -17,24 +18,45 @@ Object* markedbutton(const char* label) {
   if (b) DoMethod(b, MUIM_Notify, MUIA_Pressed, FALSE, MUIV_Notify_Self, 3, MUIM_Set, MUIA_UserData, 1);
   return b;
 }
+
+void dispose(Object*& o) {
+  if (o) MUI_DisposeObject(o);
+  o = nullptr;
+}
 }  // namespace
 
+bool prefswindow::pressed(Object* button) const {
+  IPTR v = 0;
+  return button && GetAttr(MUIA_UserData, button, &v) && v;
+}
+
 bool prefswindow::open(ULONG id) {
-  if (win) return true;
+  if (win) {
+    IPTR iw = 0;
+    GetAttr(MUIA_Window_Window, win, &iw);
+    if (auto* w = reinterpret_cast<Window*>(iw)) {
+      WindowToFront(w);
+      ActivateWindow(w);
+    }
+    return true;
+  }
   Object* app = h.application();
   if (!app) return false;
   title = h.displayname();
   page = h.opensettingspage(id);
   if (!page) return false;
   save = markedbutton("Save");
+  use = markedbutton("Use");
   cancel = markedbutton("Cancel");
-  Object* row = (save && cancel) ? MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, save,
-                                                 MUIA_Group_Child, cancel, TAG_DONE)
-                                 : nullptr;
+  Object* gap1 = MUI_MakeObject(MUIO_HSpace, 0);
+  Object* gap2 = MUI_MakeObject(MUIO_HSpace, 0);
+  Object* row = (save && use && cancel && gap1 && gap2)
+                    ? MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_SameSize, TRUE, MUIA_Group_Child,
+                                    save, MUIA_Group_Child, gap1, MUIA_Group_Child, use, MUIA_Group_Child, gap2,
+                                    MUIA_Group_Child, cancel, TAG_DONE)
+                    : nullptr;
   if (!row) {
-    if (save) MUI_DisposeObject(save);
-    if (cancel) MUI_DisposeObject(cancel);
-    save = cancel = nullptr;
+    for (Object** o : {&save, &use, &cancel, &gap1, &gap2}) dispose(*o);
     h.closesettingspage();
     page = nullptr;
     return false;
@@ -50,7 +72,7 @@ bool prefswindow::open(ULONG id) {
     } else {
       MUI_DisposeObject(row);
     }
-    save = cancel = nullptr;
+    save = use = cancel = nullptr;
     h.closesettingspage();
     page = nullptr;
     return false;
@@ -67,16 +89,19 @@ bool prefswindow::open(ULONG id) {
 
 prefswindow::result prefswindow::poll() {
   if (!win) return none;
-  IPTR v = 0;
-  if (GetAttr(MUIA_UserData, save, &v) && v) {
-    h.savesettingspage();
+  if (pressed(save) || pressed(use)) {
+    const bool saving = pressed(save);
+    if (saving)
+      h.savesettingspage();
+    else
+      h.usesettingspage();
+    writeok = h.lastwriteok();
     close();
-    return saved;
+    return saving ? saved : used;
   }
-  v = 0;
-  bool closereq = GetAttr(MUIA_Window_CloseRequest, win, &v) && v;
-  v = 0;
-  if ((GetAttr(MUIA_UserData, cancel, &v) && v) || closereq) {
+  IPTR v = 0;
+  const bool closereq = GetAttr(MUIA_Window_CloseRequest, win, &v) && v;
+  if (pressed(cancel) || closereq) {
     close();
     return cancelled;
   }
@@ -92,7 +117,7 @@ void prefswindow::close() {
   if (root) DoMethod(root, OM_REMMEMBER, page);  // the host disposes its page
   MUI_DisposeObject(win);
   h.closesettingspage();
-  win = page = save = cancel = nullptr;
+  win = page = save = use = cancel = nullptr;
 }
 
 }  // namespace platform::screenbar

@@ -356,8 +356,15 @@ TEST_F(Screenbar, SettingsPageLoadsAndSavesItsGadgets) {
   EXPECT_EQ(text(drawer, MUIA_String_Contents), "RAM:");
   EXPECT_EQ(num(number), 9);
   EXPECT_EQ(text(hotkey, MUIA_Keyadjust_Key), "LALT PRTSCR");
+  events.clear();
   EXPECT_EQ(host.savesettingspage(), 2) << "the two defaults become stored items, the hotkey is unchanged";
   EXPECT_EQ(host.store().find(NUM1)->number, 9);
+  // The object the page was built on is a live bar object too, set up or not: it is told.
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[0], (event{MUIM_SCREENBAR_SETTINGCHANGED, TEXT1}));
+  EXPECT_STREQ(reinterpret_cast<const char*>(events[1].arg), "RAM:");
+  EXPECT_EQ(events[2], (event{MUIM_SCREENBAR_SETTINGCHANGED, NUM1}));
+  EXPECT_EQ(events[3], (event{MUIM_GetConfigItem, 9}));
 
   SetAttrs(drawer, MUIA_String_Contents, "Work:");
   SetAttrs(number, MUIA_Numeric_Value, 4);
