@@ -140,8 +140,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Kestrel: the desktop screen did not open\n");
     rc = 1;
   } else {
-    std::printf("Kestrel desktop: screen %dx%d%s, %zu windows\n", d.screen->Width, d.screen->Height,
-                d.screen->Compositing ? ", compositing" : "", d.windows.size());
+    std::printf("Kestrel desktop: screen %dx%d%s, %zu windows, %zu of other programs on %zu more screens\n",
+                d.screen->Width, d.screen->Height, d.screen->Compositing ? ", compositing" : "", d.windows.size(),
+                d.foreign ? d.foreign->windows().size() : size_t(0), d.foreign ? d.foreign->screens().size() : size_t(0));
     auto bar = host::startscreenbar();
     auto mui = host::startmuidemo(d.screen->Width * 2 / 3, d.screen->Height / 8);
     auto prefs = host::startprefs(bar.get(), prefsatstart);
