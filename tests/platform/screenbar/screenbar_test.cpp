@@ -455,3 +455,52 @@ TEST_F(ScreenbarModule, BarsGoBeforeTheModuleCloses) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScreenbarModule, OpenQueryCloseThenASecondTaskOpensWhileTheFirstHoldsIt) {
+  {
+    sbarhost once;
+    ASSERT_TRUE(once.openmodule("Kestrel.sbar")) << serial();
+    ASSERT_NE(once.barclass(), nullptr);
+    once.closemodule();
+    EXPECT_EQ(once.module(), nullptr);
+  }
+  sbarhost first;
+  ASSERT_TRUE(first.openmodule("Kestrel.sbar")) << "opens again after its last close";
+  ASSERT_NE(first.addbar(), 0u);
+  struct seen {
+    bool opened = false;
+    Library* base = nullptr;
+    MUI_CustomClass* mcc = nullptr;
+    std::string classid, name;
+    bool closed = false;
+  } second;
+  Process* p = spawn("Second host", [&]() -> LONG {
+    sbarhost h;
+    second.opened = h.openmodule("Kestrel.sbar");
+    second.base = h.module();
+    second.mcc = h.barclass();
+    if (second.mcc) second.classid = second.mcc->mcc_Class->cl_ID ? second.mcc->mcc_Class->cl_ID : "";
+    second.name = h.displayname();  // a scratch object of the second task's class
+    h.closemodule();
+    second.closed = h.module() == nullptr;
+    return 0;
+  });
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(platform::waitprocess(p), 0);
+  EXPECT_TRUE(second.opened) << serial();
+  EXPECT_NE(second.base, first.module()) << "each task has an opening of its own";
+  EXPECT_EQ(second.classid, "Kestrel.sbar");
+  EXPECT_TRUE(second.closed);
+  // The first opening is unharmed by the second's close: its bar takes the signal, its class
+  // answers, and its objects go before its own last close.
+  EXPECT_EQ(first.displayname(), second.name);
+  Signal(FindTask(nullptr), 1u << first.signalbit());
+  first.inputround();
+  ASSERT_NE(first.addbar(), 0u);
+  first.closemodule();
+  EXPECT_EQ(muiobjects(), 0u);
+}
+
+}  // namespace
