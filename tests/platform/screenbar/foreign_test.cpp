@@ -126,6 +126,15 @@ TEST_F(Foreign, ScreensAndWindowsAsTheMenuReadsThem) {
     EXPECT_EQ(reinterpret_cast<const Process*>(scene.windows()[0]->UserPort->mp_SigTask)->pr_CLI, 0u)
         << "a plain process has no CLI";
     EXPECT_EQ(platform::runningprocesses(), 11);
+
+    // A program whose close gadget is used closes its window and ends by itself.
+    Window* clock = scene.windows()[0];
+    auto* clockproc = reinterpret_cast<Process*>(FindTask("Clock"));
+    ASSERT_NE(clockproc, nullptr);
+    platform::requestclose(clock);
+    EXPECT_EQ(platform::waitprocess(clockproc), 0);
+    EXPECT_FALSE(clock->Open);
+    EXPECT_EQ(walk()[0].windows.size(), want.size() - 1);
   }
   // Closing the scene ends its programs and closes their windows and screens.
   EXPECT_EQ(platform::runningprocesses(), 0);

@@ -289,6 +289,12 @@ TEST_F(Screenbar, ItemsReachTheBarsAndOutliveTheHost) {
   configstore none("Nothing.config");
   EXPECT_FALSE(none.load());
   EXPECT_EQ(none.size(), 0u);
+  // Items only used (ENV: alone) are gone at the next start, as ENV: is made from ENVARC:.
+  ASSERT_TRUE(SetVar("Used.config", "0x012C8002=1\n", -1, GVF_GLOBAL_ONLY));
+  configstore used("Used.config");
+  EXPECT_FALSE(used.loadatstart());
+  EXPECT_EQ(used.size(), 0u);
+  EXPECT_FALSE(used.load()) << "ENV:'s copy went too";
 }
 
 TEST_F(Screenbar, StoreTextSkipsWhatDoesNotParse) {
