@@ -7,6 +7,7 @@
 #include "platform/mui/group.h"
 #include "platform/mui/mui.h"
 #include "platform/mui/notify.h"
+#include "platform/mui/text.h"
 #include "platform/mui/window.h"
 
 namespace platform::screenbar {
@@ -61,7 +62,25 @@ bool prefswindow::open(ULONG id) {
     page = nullptr;
     return false;
   }
-  Object* root = MUI_NewObject(MUIC_Group, MUIA_Group_Child, page, MUIA_Group_Child, row, TAG_DONE);
+  // The module as the host lists it: its preferences picture (ours now, disposed with the
+  // window) beside its name. Without either the page stands alone.
+  Object* image = h.prefsimage();
+  Object* name = title.empty() ? nullptr
+                               : MUI_NewObject(MUIC_Text, MUIA_Text_Contents, IPTR(title.c_str()),
+                                               MUIA_Text_PreParse, IPTR("\33b"), TAG_DONE);
+  Object* header = nullptr;
+  if (image || name) {
+    header = MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, TAG_DONE);
+    for (Object* o : {image, name}) {
+      if (!o) continue;
+      if (header)
+        DoMethod(header, OM_ADDMEMBER, o);
+      else
+        MUI_DisposeObject(o);
+    }
+  }
+  Object* root = MUI_NewObject(MUIC_Group, header ? MUIA_Group_Child : TAG_IGNORE, header, MUIA_Group_Child, page,
+                               MUIA_Group_Child, row, TAG_DONE);
   win = root ? MUI_NewObject(MUIC_Window, MUIA_Window_Title, IPTR(title.c_str()), MUIA_Window_CloseGadget, TRUE,
                              MUIA_Window_RootObject, root, TAG_DONE)
              : nullptr;
@@ -71,6 +90,7 @@ bool prefswindow::open(ULONG id) {
       MUI_DisposeObject(root);
     } else {
       MUI_DisposeObject(row);
+      if (header) MUI_DisposeObject(header);
     }
     save = use = cancel = nullptr;
     h.closesettingspage();

@@ -1,6 +1,7 @@
 // The host's preferences window: a Window.mui titled with the module's display name, holding the
-// settings page the host builds (sbarhost::opensettingspage) above one row of "Save", "Use" and
-// "Cancel" (Save at the left, Cancel at the right). Save reads the page back into the store,
+// module's preferences picture and name (MUIA_SCREENBAR_PREFSIMAGE, owned and disposed by the
+// window), the settings page the host builds (sbarhost::opensettingspage) and one row of "Save",
+// "Use" and "Cancel" (Save at the left, Cancel at the right). Save reads the page back into the store,
 // which writes it to ENV: and ENVARC: and tells every bar (sbarhost::savesettingspage); Use does
 // the same but writes ENV: only, so the values hold until the next start
 // (sbarhost::usesettingspage); Cancel and the close gadget close without storing. The window

@@ -14,6 +14,7 @@
 #include "platform/mui/window.h"
 #include "platform/screenbar/prefswindow.h"
 #include "platform/screenbar/sbarhost.h"
+#include "tests/platform/mui/muitest.h"
 #include "tests/support/platformtest.h"
 
 using platform::screenbar::configstore;
@@ -34,6 +35,18 @@ IPTR prefsdispatch(IClass* cl, Object* obj, Msg msg) {
     case MUIM_SCREENBAR_SETTINGCHANGED:
       changed.push_back(ULONG(w[1]));
       return 0;
+    case OM_GET: {
+      auto* g = reinterpret_cast<opGet*>(msg);
+      if (g->opg_AttrID == MUIA_SCREENBAR_NAME) {
+        *g->opg_Storage = IPTR("Prefs");
+        return TRUE;
+      }
+      if (g->opg_AttrID == MUIA_SCREENBAR_PREFSIMAGE) {
+        *g->opg_Storage = IPTR(MUI_NewObject(MUIC_Dtpic, MUIA_Dtpic_Name, IPTR("SYS:Data/Prefs.png"), TAG_DONE));
+        return TRUE;
+      }
+      break;
+    }
     case MUIM_SCREENBAR_ISSETTING:
       return w[1] == PNUM || w[1] == PTEXT ? IPTR(-1) : 0;
     case MUIM_SCREENBAR_SETTINGDEFAULT:
@@ -172,10 +185,20 @@ TEST_F(Prefswindow, ButtonsInOneRowAndReopenComesToTheFront) {
     EXPECT_STREQ(reinterpret_cast<const char*>(platform::mui::get(b[i], MUIA_Text_Contents)), labels[i]);
     EXPECT_EQ(_top(b[i]), _top(b[0])) << "one row";
     EXPECT_EQ(_width(b[i]), _width(b[0])) << "the same size";
-    if (i) EXPECT_GT(_left(b[i]), _right(b[i - 1])) << "left to right";
+    if (i) {
+      EXPECT_GT(_left(b[i]), _right(b[i - 1])) << "left to right";
+    }
   }
   // The row spans the window: Save at its left, Cancel at its right.
   auto* root = reinterpret_cast<Object*>(platform::mui::get(pw.window(), MUIA_Window_RootObject));
+  // Above the page the module is shown with its picture and name.
+  auto* header = reinterpret_cast<Object*>(platform::mui::children(root).front());
+  ASSERT_EQ(platform::mui::children(header).size(), 2u);
+  Object* image = platform::mui::children(header)[0];
+  EXPECT_STREQ(reinterpret_cast<const char*>(platform::mui::get(image, MUIA_Dtpic_Name)), "SYS:Data/Prefs.png");
+  EXPECT_STREQ(reinterpret_cast<const char*>(platform::mui::get(platform::mui::children(header)[1],
+                                                                MUIA_Text_Contents)),
+               "Prefs");
   EXPECT_LT(_left(b[0]) - _mleft(root), 12);
   EXPECT_LT(_mright(root) - _right(b[2]), 12);
 
@@ -193,7 +216,9 @@ TEST_F(Prefswindow, ButtonsInOneRowAndReopenComesToTheFront) {
   EXPECT_EQ(platform::intuitionbase()->ActiveWindow, w);
   EXPECT_EQ(platform::mui::get(numgadget, MUIA_Numeric_Value), 8u) << "what was typed stays";
   CloseWindow(other);
+  pw.close();
   host.closemodule();
+  EXPECT_EQ(muiobjects(), 0u) << "the picture went with the window";
 }
 
 TEST_F(Prefswindow, CloseGadgetCancels) {
