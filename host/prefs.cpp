@@ -13,6 +13,8 @@ constexpr LONG HOTKEY_PREFS = 1;  // the sender's message ID
 }
 
 prefs::prefs(platform::screenbar::sbarhost& host) : h(host), w(host) {
+  cxbase = OpenLibrary("commodities.library", 37);
+  if (!cxbase) return;
   port = CreateMsgPort();
   if (!port) return;
   NewBroker nb{};
@@ -47,6 +49,7 @@ prefs::~prefs() {
     while (Message* m = GetMsg(port)) ReplyMsg(m);
     DeleteMsgPort(port);
   }
+  if (cxbase) CloseLibrary(cxbase);
 }
 
 bool prefs::show() {

@@ -17,6 +17,7 @@
 #include "platform/screenbar/prefswindow.h"
 
 struct CxObj;
+struct Library;
 struct MsgPort;
 
 namespace host {
@@ -44,6 +45,7 @@ class prefs {
   void commands();
   platform::screenbar::sbarhost& h;
   platform::screenbar::prefswindow w;
+  Library* cxbase = nullptr;
   MsgPort* port = nullptr;
   CxObj* broker = nullptr;
 };

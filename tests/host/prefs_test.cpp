@@ -161,3 +161,20 @@ TEST_F(hostprefs, BrokerCommandsShowHideAndSwitchTheHotkey) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(hostprefs, WithoutCommoditiesOnlyTheStartOpens) {
+  absent("commodities.library");
+  auto p = host::startprefs(host.get(), true);
+  ASSERT_NE(p, nullptr);
+  EXPECT_FALSE(p->hashotkey());
+  EXPECT_TRUE(p->open());
+  ASSERT_TRUE(platform::mui::click(p->window().cancelbutton()));
+  p->inputround();
+  chord({RAWKEY_CONTROL, RAWKEY_LALT}, 'p');
+  p->inputround();
+  EXPECT_FALSE(p->open());
+}
+
+}  // namespace
