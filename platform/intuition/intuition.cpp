@@ -13,6 +13,7 @@
 #include "platform/exec/faults.h"
 #include "platform/exec/kernel.h"
 #include "platform/exec/rawdofmt.h"
+#include "platform/intuition/requester.h"
 #include "platform/timer/clock.h"
 
 namespace platform {
@@ -683,6 +684,7 @@ void resetintuition() {
   s.active = nullptr;
   s.requesters.clear();
   s.responder = nullptr;
+  resetrequesters();
   s.events.clear();
   s.totalbeeps = 0;
   s.doubleclick = 500000;
@@ -908,6 +910,13 @@ Screen* LockPubScreen(CONST_STRPTR name) {
   guard g(st().lock);
   Screen* scr = name ? platform::findpub(name) : GetDefaultPubScreen(nullptr);
   if (scr) scr->PubLocks++;
+  return scr;
+}
+
+Screen* platform::lockscreen(Screen* scr) {
+  guard g(st().lock);
+  if (!scr || !platform::screenopen(scr)) return nullptr;
+  scr->PubLocks++;
   return scr;
 }
 
@@ -1255,7 +1264,9 @@ LONG EasyRequestArgs(Window* w, const EasyStruct* es, ULONG*, const APTR args) {
     fn = st().responder;
   }
   if (fn) return fn(r);
-  return gadgets.find('|') != std::string::npos ? 1 : 0;
+  LONG answer = gadgets.find('|') != std::string::npos ? 1 : 0;
+  if (platform::requesterwindowwanted()) platform::runrequesterwindow(w, r.title, r.text, gadgets, answer);
+  return answer;
 }
 
 void DisplayBeep(Screen* scr) {

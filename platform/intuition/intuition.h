@@ -208,6 +208,9 @@ Screen* LockPubScreen(CONST_STRPTR name);
 void UnlockPubScreen(CONST_STRPTR name, Screen* s);
 Screen* GetDefaultPubScreen(STRPTR namebuf);  // not locked; namebuf (MAXPUBSCREENNAME+1) may be NULL
 constexpr ULONG MAXPUBSCREENNAME = 139;
+// Ours: holds any open screen by address as LockPubScreen holds a public one (UnlockPubScreen(NULL,
+// s) lets go); NULL when s is NULL or closed.
+namespace platform { Screen* lockscreen(Screen* s); }
 
 // ---- windows -------------------------------------------------------------------------------------------
 
@@ -415,9 +418,19 @@ struct EasyStruct {
   CONST_STRPTR es_TextFormat;    // formatted like RawDoFmt with args
   CONST_STRPTR es_GadgetFormat;  // gadget labels separated by '|'
 };
-// Logs "REQUESTER title: text [gadgets]" to the serial output, records it, and returns the
-// scripted answer at once (platform::setrequesterresponder): by default 1 for the first gadget
-// with several, 0 for a single gadget.
+// Logs "REQUESTER title: text [gadgets]" to the serial output and records it. The answer: the
+// test responder's when one is installed (platform::setrequesterresponder); otherwise, when a
+// person can answer (the live desktop called platform::setliverequesters(true) and the process
+// is not under tests, KESTREL_TESTING unset) or a requester driver is installed, a requester
+// window; otherwise at once the default answer, 1 for the first gadget with several, 0 for a
+// single gadget (also when the window cannot open).
+// The window opens on w's screen (or the default public screen), centred over w (or the screen),
+// titled es_Title (or w's title, or "Request"); it shows the formatted text line by line (split
+// at "\n", each line cut to the window) and the gadgets of es_GadgetFormat (split at "|") in a
+// row, the first at the left, the last at the right. The rightmost answers 0, the others 1, 2, ...
+// from the left. It is modal for the calling task, which waits in it: a left press and release on
+// one gadget answers it; Return (or Enter) answers the leftmost gadget (the one with a second
+// outline), Escape the rightmost (0); Ctrl-C to the task answers 0 and stays set for the caller.
 LONG EasyRequestArgs(Window* w, const EasyStruct* es, ULONG* idcmp, const APTR args);
 
 // NULL: every screen flashes. Counted per screen and in total.
@@ -447,6 +460,25 @@ struct requesterrecord {
 using requesterresponder = std::function<LONG(const requesterrecord& r)>;
 void setrequesterresponder(requesterresponder fn);  // NULL: the default answer
 std::vector<requesterrecord> requesters();
+// The live desktop turns requester windows on while a person can answer them (off at boot).
+void setliverequesters(bool on);
+// A driver for requester windows: while one is installed, an unscripted requester opens its
+// window even under tests, and its loop calls the driver with the window and a step count from 0
+// whenever no message is waiting. The driver acts through the input stream (click, typekey, ...)
+// and returns false to give up (the requester then answers 0; so it does after 100000 idle steps).
+// An empty function removes it; shutdown removes it too.
+using requesterdriver = std::function<bool(Window* w, int step)>;
+void setrequesterdriver(requesterdriver driver);
+// The gadgets of an open requester window, left to right, with their boxes relative to the
+// window's top-left (as IntuiMessage mouse positions are), and its body lines; empty for any
+// other window.
+struct requestergadget {
+  std::string label;
+  LONG answer;
+  LONG left, top, width, height;
+};
+std::vector<requestergadget> requestergadgets(const Window* w);
+std::vector<std::string> requesterlines(const Window* w);
 
 // Beeps.
 ULONG beeps(const Screen* s);  // that screen's

@@ -43,6 +43,7 @@ struct windowdata {
   uint64_t timerdue = UINT64_MAX;  // the next MUIA_Timer tick of the held object
   Window* window = nullptr;  // the intuition window, when one could be opened
   Screen* screen = nullptr;  // locked while the window is open
+  Screen* given = nullptr;   // MUIA_Window_Screen: opens there instead of the default public screen
   LONG offx = 0, offy = 0;   // the root's place in the rastport (the window's borders)
   bool fromintuition = false;  // Activate is being set from an IDCMP (in)active message
   std::vector<std::pair<Object*, LONG>> borderprops;  // border scrollers and their edges
@@ -138,9 +139,11 @@ void takedown(windowdata* d) {
 bool openwindow(Object* obj, windowdata* d) {
   d->mri = MUI_RenderInfo{};
   d->mri.mri_WindowObject = obj;
-  // An intuition window on the default public screen; without a screen, a buffer of our own.
-  // The screen is known before Setup and AskMinMax: objects read their screen's attributes there.
-  d->screen = LockPubScreen(nullptr);
+  // An intuition window on the given screen (a closed one fails) or the default public screen;
+  // without a screen, a buffer of our own. The screen is known before Setup and AskMinMax: objects
+  // read their screen's attributes there.
+  d->screen = d->given ? platform::lockscreen(d->given) : LockPubScreen(nullptr);
+  if (d->given && !d->screen) return false;
   d->mri.mri_Screen = d->screen;
   if (!bringup(obj, d, true)) {
     d->rootsetup = false;
@@ -231,6 +234,7 @@ IPTR windowdispatch(IClass* cl, Object* obj, Msg msg) {
         case MUIA_Window_ActiveObject: d->activeobject = v; break;
         case MUIA_Window_RefWindow: d->refwindow = v; break;
         case MUIA_Window_Menustrip: d->menustrip = v; break;
+        case MUIA_Window_Screen: d->given = reinterpret_cast<Screen*>(v); break;
       }
     }
     initchildren(&d->children, o, tags, MUIA_Window_RootObject);
@@ -310,6 +314,7 @@ IPTR windowdispatch(IClass* cl, Object* obj, Msg msg) {
           case MUIA_Window_DefaultObject: d->defaultobject = v; break;
           case MUIA_Window_IsSubWindow: d->issub = v != 0; break;
           case MUIA_Window_RefWindow: d->refwindow = v; break;
+          case MUIA_Window_Screen: d->given = reinterpret_cast<Screen*>(v); break;  // from the next opening
           case MUIA_Window_CloseRequest: d->closerequest = v != 0; break;
           case MUIA_Window_RootObject: {
             Object* old = rootof(d);
@@ -346,6 +351,7 @@ IPTR windowdispatch(IClass* cl, Object* obj, Msg msg) {
         case MUIA_Window_IsSubWindow: v = d->issub; break;
         case MUIA_Window_RefWindow: v = d->refwindow; break;
         case MUIA_Window_Menustrip: v = d->menustrip; break;
+        case MUIA_Window_Screen: v = IPTR(d->screen ? d->screen : d->given); break;
         case MUIA_Window_Borderless: v = d->borderless; break;
         case MUIA_Window_CloseGadget: v = d->closegadget; break;
         case MUIA_Window_NoShadowFlag: v = d->noshadow; break;

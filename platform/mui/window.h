@@ -64,6 +64,7 @@ constexpr ULONG MUIA_Window_Menustrip = 0x8042855E;         // IG
 constexpr ULONG MUIA_Window_Open = 0x80428AA0;              // SG: change-only
 constexpr ULONG MUIA_Window_RefWindow = 0x804201F4;         // IS: stored
 constexpr ULONG MUIA_Window_RootObject = 0x8042CBA5;        // ISG
+constexpr ULONG MUIA_Window_Screen = 0x8042DF4F;            // ISG: Screen* to open on (NULL: default public)
 constexpr ULONG MUIA_Window_SizeGadget = 0x8042E33D;        // I
 constexpr ULONG MUIA_Window_Title = 0x8042AD3D;             // ISG: a text or NULL
 constexpr ULONG MUIA_Window_TopEdge = 0x80427C66;           // IG

@@ -142,11 +142,11 @@ void sbarhost::dropapplication() {
   sigbit = -1;
 }
 
-ULONG sbarhost::addbar(const TagItem* tags) {
+ULONG sbarhost::addbar(const TagItem* tags, Screen* screen) {
   if (!makesubclass() || !makeapplication()) return 0;
   sbarbar b;
   b.id = nextid;
-  b.screen = LockPubScreen(nullptr);
+  b.screen = screen ? platform::lockscreen(screen) : LockPubScreen(nullptr);
   if (!b.screen) return 0;
   // The bar's own ports hang on this bit, read when the button is set up.
   b.screen->BarSignal = sigbit;
@@ -155,7 +155,7 @@ ULONG sbarhost::addbar(const TagItem* tags) {
   b.window = b.button ? MUI_NewObject(MUIC_Window, MUIA_Window_Borderless, TRUE, MUIA_Window_LeftEdge,
                                       LONG(b.screen->Width - height - BARMARGIN), MUIA_Window_TopEdge, 0,
                                       MUIA_Window_Height, height, MUIA_Window_Activate, FALSE,
-                                      MUIA_Window_RootObject, b.button, TAG_DONE)
+                                      MUIA_Window_Screen, b.screen, MUIA_Window_RootObject, b.button, TAG_DONE)
                       : nullptr;
   if (!b.window) {
     if (b.button) DisposeObject(b.button);

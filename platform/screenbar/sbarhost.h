@@ -1,5 +1,6 @@
 // The screenbar host: loads a bar module, makes its button objects, places them in the title
-// bar of the default public screen and drives them through the host protocol (screenbar.h).
+// bars of screens (one bar per screen, the default public screen unless told otherwise) and drives
+// them through the host protocol (screenbar.h).
 //
 //   platform::screenbar::sbarhost host("Kestrel.sbar.config");   // the store's variable name
 //   host.store().load();
@@ -9,8 +10,8 @@
 // The host makes one Application.mui for its bars; each bar is the root of a borderless
 // Window.mui of the bar's height + 1 at the right end of the screen's title bar, so MUI runs its
 // lifecycle (Setup, AskMinMax, Show, Draw ... Hide, Cleanup; a reopen repeats Setup and Show).
-// The host task allocates one signal bit, writes it into the screen's SA_SCREENBARSIGNAL before
-// the first bar is set up (the screen forgets it when its last bar goes) and frees it when the
+// The host task allocates one signal bit, writes it into each bar's screen's SA_SCREENBARSIGNAL
+// before that bar is set up (a screen forgets it when its last bar goes) and frees it when the
 // module closes; the application's input round
 // sends MUIM_SCREENBAR_SIGNAL {id} to every bar, in the order they were added, when it arrives.
 // The bar objects are of a host subclass of the module's class, which answers MUIM_GetConfigItem
@@ -74,9 +75,13 @@ class sbarhost {
   const std::vector<menuevent>& menulog() const { return menus; }
   Library* module() const { return base; }
 
-  // A new bar on the default public screen: the object with the caller's extra tags, placed and
-  // opened. Its id, or 0 when the object or its window could not be made (nothing is left).
-  ULONG addbar(const TagItem* tags = nullptr);
+  // A new bar on `screen` (NULL: the default public screen): the object with the caller's extra
+  // tags, placed at the right end of that screen's title bar and opened. The screen is held (as a
+  // public lock) while the bar lives and carries the host's signal bit in SA_SCREENBARSIGNAL. Its
+  // id, or 0 when the screen is closed or the object or its window could not be made (nothing is
+  // left). Bars are set up in the order they are added: the first one gets the module's public
+  // status port.
+  ULONG addbar(const TagItem* tags = nullptr, Screen* screen = nullptr);
   bool removebar(ULONG id);
   const std::vector<sbarbar>& bars() const { return list; }
   const sbarbar* bar(ULONG id) const;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -221,6 +222,65 @@ TEST_F(Screenbar, SignalReachesEveryBarWithItsId) {
   Signal(FindTask(nullptr), 1u << host.signalbit());
   host.inputround();
   EXPECT_EQ(events, (std::vector<event>{{MUIM_SCREENBAR_SIGNAL, b}}));
+}
+
+TEST_F(Screenbar, OneBarPerScreenEachWithTheSignal) {
+  Screen* other = OpenScreenTags(nullptr, SA_Width, 640, SA_Height, 480, SA_Title, "Other", SA_Behind, TRUE, TAG_DONE);
+  ASSERT_NE(other, nullptr);
+  Screen* def = GetDefaultPubScreen(nullptr);
+  ASSERT_NE(def, nullptr);
+  ASSERT_NE(def, other);
+  sbarhost host;
+  ASSERT_TRUE(host.useclass(fake));
+  const ULONG a = host.addbar(), b = host.addbar(nullptr, other);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(barsignalseen, host.signalbit()) << "the second screen carried the bit when its bar was shown";
+  struct {
+    ULONG id;
+    Screen* screen;
+  } want[] = {{a, def}, {b, other}};
+  for (const auto& w : want) {
+    const auto* bar = host.bar(w.id);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->screen, w.screen);
+    EXPECT_EQ(_screen(bar->button), w.screen) << "bar " << w.id;
+    IPTR iw = 0, sig = 0;
+    GetAttr(MUIA_Window_Window, bar->window, &iw);
+    auto* win = reinterpret_cast<Window*>(iw);
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(win->WScreen, w.screen);
+    EXPECT_EQ(win->LeftEdge + win->Width, w.screen->Width - 4) << "at the right end of its own title bar";
+    ASSERT_TRUE(GetAttr(SA_SCREENBARSIGNAL, OBJ(w.screen), &sig));
+    EXPECT_EQ(LONG(sig), host.signalbit());
+  }
+  EXPECT_FALSE(CloseScreen(other)) << "the bar holds its screen";
+
+  events.clear();
+  Signal(FindTask(nullptr), 1u << host.signalbit());
+  host.inputround();
+  EXPECT_EQ(events, (std::vector<event>{{MUIM_SCREENBAR_SIGNAL, a}, {MUIM_SCREENBAR_SIGNAL, b}}));
+
+  // The default screen's bar goes: its screen forgets the bit, the other bar goes on.
+  ASSERT_TRUE(host.removebar(a));
+  EXPECT_EQ(def->BarSignal, -1);
+  EXPECT_EQ(other->BarSignal, host.signalbit());
+  ASSERT_TRUE(host.reopenbar(b));
+  EXPECT_EQ(showscreen, other) << "a reopened bar comes back on its own screen";
+  events.clear();
+  Signal(FindTask(nullptr), 1u << host.signalbit());
+  host.inputround();
+  EXPECT_EQ(events, (std::vector<event>{{MUIM_SCREENBAR_SIGNAL, b}}));
+  host.setnumber(NUM1, 4);
+  EXPECT_NE(std::find(events.begin(), events.end(), event{MUIM_SCREENBAR_SETTINGCHANGED, NUM1}), events.end());
+
+  ASSERT_TRUE(host.removebar(b));
+  EXPECT_EQ(other->BarSignal, -1);
+  EXPECT_TRUE(CloseScreen(other)) << "the last bar let go of its screen";
+  // A closed screen takes no bar, and nothing is left of the attempt.
+  const ULONG objects = muiobjects();
+  EXPECT_EQ(host.addbar(nullptr, other), 0u);
+  EXPECT_EQ(muiobjects(), objects);
+  EXPECT_TRUE(host.bars().empty());
 }
 
 TEST_F(Screenbar, MenuMessagesAreRecordedPerBar) {
