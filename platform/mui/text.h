@@ -3,7 +3,7 @@
 // A text object shows MUIA_Text_PreParse followed by MUIA_Text_Contents (both copied). The escape
 // engine reads ESC (\033, written "\e") sequences:
 //   \el \ec \er   left, centred, right alignment of this line and the following ones (default left)
-//   \eb \ei \eu   bold, italic, underlined on;  \en  back to plain (styles and colour)
+//   \eb \ei \eu   bold, italic, underlined on;  \en  back to plain (styles, colours and effects)
 //   \eP[rrggbb] \eP[aarrggbb]  the text colour (six digits: opaque)
 //   \ep[rrggbb] \ep[aarrggbb]  the second colour: the colour of the effects below (it shows only
 //                 with an effect; without \ep an outline is white and a shadow dark grey)
