@@ -26,7 +26,10 @@
 // Cleanup: Normal, List and Button are the system default font (platform::defaultfont(), 13
 // pixels), Tiny 10 pixels of it, Big 17, Title its bold face and Fixed the monospaced family at 13;
 // a spec whose font does not open falls back to the default, Inherit takes the parent's font, and
-// MUIA_Font may also be a TextFont* (used as it is, not closed).
+// MUIA_Font may also be a TextFont* the font engine has open (used as it is, not closed) or a font
+// text "Family/size" ("Bitstream Vera Sans/20", "Lux Bold.font/24": copied at OM_NEW, opened
+// through diskfont at each Setup; see splitfonttext in muiclass.h). A font text that does not open
+// gives the default font, and the object says so once on the debug output.
 #pragma once
 
 #include <utility>
@@ -85,7 +88,7 @@ constexpr ULONG MUIA_FixHeight = 0x8042A92B;     // I
 constexpr ULONG MUIA_FixHeightTxt = 0x804276F2;  // I: the height of that text in the object's font
 constexpr ULONG MUIA_FixWidth = 0x8042A3F1;      // I
 constexpr ULONG MUIA_FixWidthTxt = 0x8042D044;   // I: the width of that text in the object's font
-constexpr ULONG MUIA_Font = 0x8042BE50;          // I: MUIV_Font_* or a TextFont*
+constexpr ULONG MUIA_Font = 0x8042BE50;          // I: MUIV_Font_*, a TextFont* or "Family/size"; G: the font
 constexpr ULONG MUIA_Frame = 0x8042AC64;         // I: MUIV_Frame_*
 constexpr ULONG MUIA_FramePhantomHoriz = 0x8042ED76;  // I
 constexpr ULONG MUIA_FrameTitle = 0x8042D1C7;    // I: stored

@@ -508,8 +508,7 @@ IPTR radiodispatch(IClass* cl, Object* obj, Msg msg) {
       const LONG fh = fontheight(obj), rows = radiorows(d), cw = _mwidth(obj) / d->columns;
       for (LONG i = 0; i < LONG(d->entries.size()); ++i) {
         const LONG x = _mleft(obj) + (i / rows) * cw, y = _mtop(obj) + (i % rows) * fh;
-        drawbevel(rp, x + 1, y + 1, fh - 2, fh - 2, true);
-        if (i == d->active) fillrect(rp, x + fh / 3, y + fh / 3, std::max<LONG>(1, fh / 3), std::max<LONG>(1, fh / 3), LOOK_TEXT);
+        drawimagespec(rp, MUII_RadioButton, x, y, fh, fh, i == d->active);
         drawtext(rp, _font(obj), x + fh + 2, y, d->entries[size_t(i)].c_str(), d->entries[size_t(i)].size(), LOOK_TEXT);
       }
       return 0;

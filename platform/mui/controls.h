@@ -21,9 +21,13 @@
 // Contents. A click makes the string the window's active object; the window sends typed keys to it.
 // Cycle.mui: Entries (NULL-ended texts), Active (change-only, clamped; MUIV_Cycle_Active_Next and
 // _Prev wrap). A release on the gadget moves to the next entry.
-// Gauge.mui: Current, Max, InfoText ("%ld" becomes Current, as Numeric formats), Horiz.
+// Gauge.mui: Current, Max, InfoText ("%ld" becomes Current, as Numeric formats), Horiz, and
+// MUIA_Gauge_Font, a font text ("Bitstream Vera Sans/20", copied) that the gauge shows its text in
+// and sizes its height by (MUIA_Font, when given as well, wins; a text that does not open gives the
+// default font, see area.h).
 // Image.mui: Spec (a MUII_* number or "6:n" text), FreeVert/FreeHoriz; a square of the font's
-// height; checkmarks (15) draw a tick when selected.
+// height showing the built-in image (drawimagespec in text.h; checkmarks and radio buttons show
+// MUIA_Selected).
 #pragma once
 
 #include <string>
@@ -73,6 +77,7 @@ constexpr ULONG MUIA_Gauge_Current = 0x8042F0DD;
 constexpr ULONG MUIA_Gauge_Horiz = 0x804232DD;
 constexpr ULONG MUIA_Gauge_InfoText = 0x8042BF15;
 constexpr ULONG MUIA_Gauge_Max = 0x8042BCDB;
+constexpr ULONG MUIA_Gauge_Font = 0x80423FC5;  // IG: a font text
 
 constexpr ULONG MUIA_Image_FreeHoriz = 0x8042DA84;
 constexpr ULONG MUIA_Image_FreeVert = 0x8042EA28;

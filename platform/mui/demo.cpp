@@ -76,6 +76,10 @@ demo makedemo(LONG left, LONG top) {
                              MUIA_FixHeight, 16, TAG_DONE)});
   r.push_back({"image", MUI_NewObject(MUIC_Image, MUIA_Image_Spec, "6:39", MUIA_Frame, MUIV_Frame_ImageButton,
                                       TAG_DONE)});
+  // The Dtpic shows our emblem; when the file cannot be written it shows nothing, as for any
+  // missing picture.
+  writeemblempng(DEMO_PICTURE, DEMO_PICTURESIZE);
+  r.push_back({"dtpic", MUI_NewObject(MUIC_Dtpic, MUIA_Dtpic_Name, DEMO_PICTURE, TAG_DONE)});
   r.push_back({"scrollgroup",
                MUI_NewObject(MUIC_Scrollgroup, MUIA_Scrollgroup_Contents,
                              MUI_NewObject(MUIC_Virtgroup, MUIA_Group_Child,
