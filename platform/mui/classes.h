@@ -116,7 +116,8 @@ bool popinput(Object* win, const IntuiMessage* imsg);
 // Masking/Transparent) drawn through its colour table; uncompressed bodies only.
 // Keyadjust.mui: a String whose MUIA_Keyadjust_Key is its contents (the two stay the same).
 // Mccprefs.mui: a group recording MUIM_Mccprefs_RegisterGadget tuples (platform::mui::registered).
-// Textinput.mcc: a multi-line String (MaxLen default 64 K); unknown attributes are accepted.
+// Textinput.mcc: a multi-line String (MUIA_String_MultiLine, see controls.h; MaxLen default 64 K);
+// unknown attributes are accepted.
 // Poplist.mui: a Popobject whose panel is a Listview of the MUIA_Poplist_Array texts (copied).
 // Opening makes the entry equal to the string's contents active (none: no active entry) and
 // gives the list the keyboard; a double-click on an entry (or Return on the active one) closes

@@ -277,7 +277,8 @@ IPTR keydispatch(IClass* cl, Object* obj, Msg msg) {
 const builtinclass keyregistration{{MUIC_Keyadjust, MUIC_String, 0, keydispatch}};
 
 IPTR textinputdispatch(IClass* cl, Object* obj, Msg msg) {
-  if (msg->MethodID == OM_NEW) return IPTR(newwith(cl, obj, msg, {{MUIA_String_MaxLen, 65536}}));
+  if (msg->MethodID == OM_NEW)
+    return IPTR(newwith(cl, obj, msg, {{MUIA_String_MaxLen, 65536}, {MUIA_String_MultiLine, TRUE}}));
   return DoSuperMethodA(cl, obj, msg);
 }
 const builtinclass textinputregistration{{MUIC_Textinput, MUIC_String, 0, textinputdispatch}};

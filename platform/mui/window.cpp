@@ -569,7 +569,8 @@ BOOL windowinput(Object* win, IntuiMessage* imsg) {
   } else if (imsg->Class == IDCMP_VANILLAKEY && d->activeobject) {
     stringkey(reinterpret_cast<Object*>(d->activeobject), imsg->Code);
   } else if (imsg->Class == IDCMP_RAWKEY && d->activeobject) {
-    stringcursor(reinterpret_cast<Object*>(d->activeobject), imsg->Code);
+    if (!stringrawkey(reinterpret_cast<Object*>(d->activeobject), imsg->Code))
+      stringcursor(reinterpret_cast<Object*>(d->activeobject), imsg->Code);
   } else if (imsg->Class == IDCMP_ACTIVEWINDOW || imsg->Class == IDCMP_INACTIVEWINDOW) {
     SetAttrs(win, MUIA_Window_Activate, imsg->Class == IDCMP_ACTIVEWINDOW, TAG_DONE);
   } else if (imsg->Class == IDCMP_CLOSEWINDOW) {

@@ -116,6 +116,8 @@ void windowmark(Object* obj);
 std::vector<MUI_EventHandlerNode*> eventhandlers(Object* win);
 // Keys for String objects (string.cpp): a typed key (13 Return, 8 backspace); whether obj is one.
 bool stringkey(Object* string, UWORD code);
+// Cursor keys of a multi-line string (up, down, Home, End by line); FALSE for other strings/keys.
+bool stringrawkey(Object* string, UWORD code);
 bool isstring(Object* obj);
 
 }  // namespace platform::mui
