@@ -854,6 +854,8 @@ IPTR popdispatch(IClass* cl, Object* obj, Msg msg) {
       while (const TagItem* t = NextTagItem(&s)) {
         if (t->ti_Tag == MUIA_Popobject_Follow) d->follow = t->ti_Data != 0;
         if (t->ti_Tag == MUIA_Popobject_Volatile) d->isvolatile = t->ti_Data != 0;
+        if (t->ti_Tag == MUIA_Popobject_StrObjHook) d->strobj = reinterpret_cast<Hook*>(t->ti_Data);
+        if (t->ti_Tag == MUIA_Popobject_ObjStrHook) d->objstr = reinterpret_cast<Hook*>(t->ti_Data);
       }
       break;
     }

@@ -12,6 +12,7 @@
 //   ScaleToValue = min + ((s - smin)(max - min) + (smax - smin)/2) / (smax - smin), clamped;
 //                  min when smax = smin
 // (integer division truncating toward zero, computed in 64 bits).
+// A plain Numeric object (not one of a subclass) shows its Stringify text centred in its box.
 // Slider.mui: a Numeric with a track; a left press or a held move sets the value from the pointer
 // (ScaleToValue over the inner width or height).
 // String.mui: Contents (copied, cut to MaxLen - 1 characters; every set notifies), MaxLen

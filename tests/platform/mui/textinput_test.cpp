@@ -46,10 +46,10 @@ std::vector<std::string> edits;  // the contents at each notification
 TEST_F(Textinput, ReturnStartsALineAndEveryEditNotifies) {
   edits.clear();
   Hook record{};
-  record.h_Entry = reinterpret_cast<HOOKFUNC>(+[](Hook*, APTR, IPTR* args) -> IPTR {
-    edits.emplace_back(reinterpret_cast<const char*>(args[0]));
+  record.h_Entry = [](Hook*, APTR, APTR args) -> IPTR {
+    edits.emplace_back(reinterpret_cast<const char*>(static_cast<IPTR*>(args)[0]));
     return 0;
-  });
+  };
   DoMethod(ti, MUIM_Notify, MUIA_String_Contents, MUIV_EveryTime, MUIV_Notify_Self, 3, MUIM_CallHook, &record,
            MUIV_TriggerValue);
   notifytrace trace;
