@@ -3,10 +3,13 @@
 #include "platform/mui/classes.h"
 
 #include <algorithm>
+#include <mutex>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "platform/exec/boot.h"
+#include "platform/exec/exec.h"
 #include "platform/intuition/intuition.h"
 #include "platform/mui/muiclass.h"
 #include "platform/mui/muidriver.h"
@@ -721,8 +724,44 @@ struct popdata {
   Object* app = nullptr;    // the application the panel belongs to while it is shown
 };
 
-// The open pop-ups of this thread (objects belong to the task that made them).
-thread_local std::vector<Object*> openpops;
+// The open pop-ups, each with the task it belongs to (objects are used only by their task); the
+// list empties at shutdown.
+struct openpop {
+  Object* pop;
+  Task* task;
+};
+struct popregistry {
+  std::mutex lock;
+  std::vector<openpop> open;
+};
+popregistry& pops() {
+  static popregistry* r = [] {
+    auto* reg = new popregistry;
+    platform::atshutdown([reg] {
+      std::lock_guard<std::mutex> g(reg->lock);
+      reg->open.clear();
+    });
+    return reg;
+  }();
+  return *r;
+}
+void addpop(Object* pop) {
+  std::lock_guard<std::mutex> g(pops().lock);
+  pops().open.push_back(openpop{pop, FindTask(nullptr)});
+}
+void removepop(Object* pop) {
+  std::lock_guard<std::mutex> g(pops().lock);
+  std::erase_if(pops().open, [pop](const openpop& p) { return p.pop == pop; });
+}
+// The open pop-ups of the calling task.
+std::vector<Object*> mypops() {
+  std::vector<Object*> out;
+  Task* me = FindTask(nullptr);
+  std::lock_guard<std::mutex> g(pops().lock);
+  for (const openpop& p : pops().open)
+    if (p.task == me) out.push_back(p.pop);
+  return out;
+}
 
 IClass* popclass() {
   static IClass* cl = MUI_GetClass(MUIC_Popstring);
@@ -802,7 +841,7 @@ void hidepanel(Object* obj, popdata* d, bool reactivate) {
 void forgetpop(Object* obj, popdata* d) {
   d->open = false;
   d->hidden = false;
-  std::erase(openpops, obj);
+  removepop(obj);
 }
 
 // Whether win is the panel or a window inside it (the panel of a pop-up in the panel, ...).
@@ -810,7 +849,7 @@ bool within(Object* panel, Object* win) {
   for (int depth = 0; win && depth < 16; ++depth) {
     if (win == panel) return true;
     Object* next = nullptr;
-    for (Object* pop : openpops)
+    for (Object* pop : mypops())
       if (popdata* d = popof(pop); d && d->panel == win) next = _win(pop);
     win = next;
   }
@@ -880,7 +919,7 @@ IPTR popdispatch(IClass* cl, Object* obj, Msg msg) {
       if (d->strobj && !CallHookPkt(d->strobj, d->object, d->string)) return FALSE;
       if (!showpanel(obj, d)) return FALSE;
       d->open = true;
-      openpops.push_back(obj);
+      addpop(obj);
       return TRUE;
     }
     case MUIM_Popstring_Close: {
@@ -931,18 +970,19 @@ bool popopen(Object* pop) {
 }
 
 bool popinput(Object* win, const IntuiMessage* imsg) {
-  if (openpops.empty() || !win || !imsg) return false;
+  if (!win || !imsg) return false;
+  const std::vector<Object*> open = mypops();
+  if (open.empty()) return false;
   if (imsg->Class == IDCMP_MOUSEBUTTONS && (imsg->Code == SELECTDOWN || imsg->Code == MENUDOWN)) {
     Object* app = _app(win);
     std::vector<Object*> closing;
-    for (Object* pop : openpops)
+    for (Object* pop : open)
       if (popdata* d = popof(pop); d && d->app && d->app == app && !within(d->panel, win)) closing.push_back(pop);
     for (Object* pop : closing) DoMethod(pop, MUIM_Popstring_Close, FALSE);
     return !closing.empty();
   }
   if (imsg->Class == IDCMP_CHANGEWINDOW) {
-    const std::vector<Object*> pops = openpops;
-    for (Object* pop : pops)
+    for (Object* pop : open)
       if (popdata* d = popof(pop); d && d->follow && d->app && _win(pop) == win) placepanel(pop, d);
   }
   return false;
