@@ -137,6 +137,7 @@ TEST_F(Pop, TheOpenHookMayRefuseAndAbortsCallNoCloseHook) {
       {"press outside", [](Pop* t) { click(t->other); }},
       {"inactive", [](Pop* t) { sendevent(t->panel(), IDCMP_INACTIVEWINDOW, 0, 0, 0); }},
       {"closed", [](Pop* t) { set(t->panel(), MUIA_Window_Open, FALSE); }},
+      {"close request", [](Pop* t) { closerequest(t->panel()); }},
   };
   for (const abort& a : aborts) {
     ASSERT_TRUE(DoMethod(pop, MUIM_Popstring_Open)) << a.name;
@@ -157,13 +158,15 @@ TEST_F(Pop, TheOpenHookMayRefuseAndAbortsCallNoCloseHook) {
 
 TEST_F(Pop, FollowAndVolatileTrackTheParentWindow) {
   struct mode {
-    bool follow, isvolatile;
+    bool follow, isvolatile, light;
   };
-  for (const mode m : {mode{true, true}, mode{false, false}}) {
-    build({{MUIA_Popobject_Follow, m.follow}, {MUIA_Popobject_Volatile, m.isvolatile}});
-    const std::string name = m.follow ? "follow, volatile" : "neither";
+  for (const mode m : {mode{true, true, true}, mode{false, false, false}}) {
+    build({{MUIA_Popobject_Follow, m.follow}, {MUIA_Popobject_Volatile, m.isvolatile}, {MUIA_Popobject_Light, m.light}});
+    const std::string name = m.follow ? "follow, volatile, light" : "none of them";
     ASSERT_TRUE(DoMethod(pop, MUIM_Popstring_Open)) << name;
     Window* w = intuitionwindow(panel());
+    EXPECT_EQ(get(panel(), MUIA_Window_Borderless), IPTR(m.light)) << name;
+    EXPECT_EQ(w->BorderTop > 0, !m.light) << name << ": a heavy panel has a drag bar";
     const LONG left = w->LeftEdge, top = w->TopEdge;
     MoveWindow(intuitionwindow(win), 30, 20);
     inputround(app);
