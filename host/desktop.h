@@ -1,23 +1,29 @@
 // The desktop: the default public screen with a backdrop and a few demo windows of our own that
-// draw real content (text, a picture, shapes), so that grabs have something to grab.
+// draw real content (text, a picture, shapes), so that grabs have something to grab, and other
+// programs' windows and screens (platform/screenbar/foreignwindows.h) for the bar's menu to list:
+// windows of named tasks and shell processes, one without a port, untitled ones, titles holding
+// text escapes, and two screens behind the desktop.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/intuition/intuition.h"
+#include "platform/screenbar/foreignwindows.h"
 
 namespace host {
 
 struct desktop {
   Screen* screen = nullptr;
-  std::vector<Window*> windows;
+  std::vector<Window*> windows;  // the demo windows
+  std::unique_ptr<platform::screenbar::foreignscene> foreign;  // the other programs
   std::function<void()> serve;  // run once per frame of the live view (the screenbar's input round)
 };
 
-// Opens the default public screen (size and compositing from o) and the demo windows. FALSE when
-// the screen does not open.
+// Opens the default public screen (size and compositing from o), the demo windows and the other
+// programs with their screens. FALSE when the screen does not open.
 bool opendesktop(const platform::screenoptions& o, desktop& d);
 // Handles the demo windows' messages (close gadgets); returns false once every demo window is gone.
 bool servedesktop(desktop& d);
