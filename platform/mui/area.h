@@ -15,6 +15,10 @@
 //     event); a release outside leaves Pressed TRUE->FALSE silently (no notification).
 //     While held, MUIA_Timer counts up on the virtual clock (first after 300 ms, then every 50 ms).
 //   immediate: a press sets Selected TRUE.   toggle: a press flips Selected.
+// Drag and drop (drag.h): a left press on a MUIA_Draggable object that moves more than
+// MUI_DRAG_THRESHOLD pixels becomes a drag (a relverify hold then ends silently, no click);
+// MUIM_DragQuery goes to the MUIA_Dropable object under the pointer, MUIM_DragDrop to it on the
+// release when it accepted.
 // Disabled objects ignore user input; programmatic sets still work.
 // Change-only: Selected and Disabled (an unchanged set notifies nothing). Pressed and Timer notify
 // on every set; a programmatic Pressed FALSE counts as a release.

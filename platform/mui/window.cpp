@@ -14,6 +14,7 @@
 #include "platform/mui/list.h"
 #include "platform/mui/muiclass.h"
 #include "platform/mui/controls.h"
+#include "platform/mui/drag.h"
 #include "platform/mui/menu.h"
 #include "platform/mui/muidriver.h"
 #include "platform/timer/clock.h"
@@ -44,6 +45,8 @@ struct windowdata {
   Window* window = nullptr;  // the intuition window, when one could be opened
   Screen* screen = nullptr;  // locked while the window is open
   LONG offx = 0, offy = 0;   // the root's place in the rastport (the window's borders)
+  dragstate drag;            // a mouse drag from one of the window's objects
+  Screen* wantscreen = nullptr;  // MUIA_Window_Screen: the screen to open on, or NULL
   bool fromintuition = false;  // Activate is being set from an IDCMP (in)active message
   std::vector<std::pair<Object*, LONG>> borderprops;  // border scrollers and their edges
   LONG stripleft = 0, stripright = 0, stripbottom = 0;  // the scroller strips, as laid out
@@ -128,6 +131,9 @@ void showroot(windowdata* d) {
 void takedown(windowdata* d) {
   Object* root = rootof(d);
   d->held = nullptr;
+  const ULONG drops = d->drag.drops;
+  d->drag = dragstate{};
+  d->drag.drops = drops;
   if (root && d->rootsetup) {
     if (_flags(root) & MADF_SHOWN) DoMethod(root, MUIM_Hide);
     DoMethod(root, MUIM_Cleanup);
@@ -140,7 +146,8 @@ bool openwindow(Object* obj, windowdata* d) {
   d->mri.mri_WindowObject = obj;
   // An intuition window on the default public screen; without a screen, a buffer of our own.
   // The screen is known before Setup and AskMinMax: objects read their screen's attributes there.
-  d->screen = LockPubScreen(nullptr);
+  d->screen = d->wantscreen ? d->wantscreen : LockPubScreen(nullptr);
+  if (d->wantscreen) ++d->screen->PubLocks;  // held as a lock while open; freebuffer lets it go
   d->mri.mri_Screen = d->screen;
   if (!bringup(obj, d, true)) {
     d->rootsetup = false;
@@ -151,7 +158,7 @@ bool openwindow(Object* obj, windowdata* d) {
   }
   if (d->screen) {
     const ULONG idcmp = IDCMP_MOUSEBUTTONS | IDCMP_MOUSEMOVE | IDCMP_RAWKEY | IDCMP_VANILLAKEY | IDCMP_CLOSEWINDOW |
-                        IDCMP_ACTIVEWINDOW | IDCMP_INACTIVEWINDOW | IDCMP_NEWSIZE;
+                        IDCMP_ACTIVEWINDOW | IDCMP_INACTIVEWINDOW | IDCMP_NEWSIZE | IDCMP_CHANGEWINDOW;
     d->window = OpenWindowTags(nullptr, WA_PubScreen, d->screen, WA_Left, d->left, WA_Top, d->top, WA_InnerWidth,
                                d->width, WA_InnerHeight, d->height, WA_Title, d->hastitle ? d->title.c_str() : nullptr,
                                WA_Borderless, d->borderless, WA_CloseGadget, d->closegadget && !d->borderless,
@@ -231,6 +238,7 @@ IPTR windowdispatch(IClass* cl, Object* obj, Msg msg) {
         case MUIA_Window_ActiveObject: d->activeobject = v; break;
         case MUIA_Window_RefWindow: d->refwindow = v; break;
         case MUIA_Window_Menustrip: d->menustrip = v; break;
+        case MUIA_Window_Screen: d->wantscreen = reinterpret_cast<Screen*>(v); break;
       }
     }
     initchildren(&d->children, o, tags, MUIA_Window_RootObject);
@@ -289,6 +297,20 @@ IPTR windowdispatch(IClass* cl, Object* obj, Msg msg) {
             // it in its next input round.
             if (v && d->open && d->window && !d->fromintuition) ActivateWindow(d->window);
             break;
+          // The place is used at the next opening and moves an open window; the size only
+          // counts for the next opening (0: the root's default).
+          case MUIA_Window_LeftEdge:
+          case MUIA_Window_TopEdge:
+            (t->ti_Tag == MUIA_Window_LeftEdge ? d->left : d->top) = LONG(v);
+            if (d->open && d->window) ChangeWindowBox(d->window, d->left, d->top, d->window->Width, d->window->Height);
+            break;
+          case MUIA_Window_Width:
+            if (!d->open) d->width = LONG(v);
+            break;
+          case MUIA_Window_Height:
+            if (!d->open) d->height = LONG(v);
+            break;
+          case MUIA_Window_Screen: d->wantscreen = reinterpret_cast<Screen*>(v); break;
           case MUIA_Window_ActiveObject: {
             Object* old = reinterpret_cast<Object*>(d->activeobject);
             d->activeobject = v;
@@ -349,6 +371,7 @@ IPTR windowdispatch(IClass* cl, Object* obj, Msg msg) {
         case MUIA_Window_Borderless: v = d->borderless; break;
         case MUIA_Window_CloseGadget: v = d->closegadget; break;
         case MUIA_Window_NoShadowFlag: v = d->noshadow; break;
+        case MUIA_Window_Screen: v = IPTR(d->open ? d->screen : d->wantscreen); break;
         case MUIA_Window_UseRightBorderScroller: v = d->rightscroller; break;
         case MUIA_Window_UseBottomBorderScroller: v = d->bottomscroller; break;
         default: return DoSuperMethodA(cl, obj, msg);
@@ -508,6 +531,8 @@ bool stringcursor(Object* str, UWORD code) {
 BOOL windowinput(Object* win, IntuiMessage* imsg) {
   windowdata* d = data(win);
   if (!d || !d->open || !imsg) return FALSE;
+  if (popinput(win, imsg)) return TRUE;  // a press that closes open pop-ups is theirs
+  if (!(d = data(win)) || !d->open) return TRUE;
   const std::vector<MUI_EventHandlerNode*> snapshot = d->handlers;
   for (MUI_EventHandlerNode* n : snapshot) {
     d = data(win);
@@ -527,6 +552,7 @@ BOOL windowinput(Object* win, IntuiMessage* imsg) {
       if (Object* str = hittest(root, imsg->MouseX, imsg->MouseY, isstring))
         if (d->activeobject != IPTR(str)) SetAttrs(win, MUIA_Window_ActiveObject, str, TAG_DONE);
     if (!(d = data(win))) return TRUE;
+    dragpress(d->drag, root, imsg);
     if (target && areainput(target, imsg)) {
       if ((d = data(win))) {
         d->held = target;
@@ -535,6 +561,14 @@ BOOL windowinput(Object* win, IntuiMessage* imsg) {
     }
   } else if (imsg->Class == IDCMP_MOUSEMOVE && menuheld(win)) {
     menumove(win, imsg->MouseX, imsg->MouseY);
+  } else if (imsg->Class == IDCMP_MOUSEMOVE && dragmove(d->drag, rootof(d), imsg)) {
+    if ((d = data(win)) && d->held) {  // a drag is no click: the hold ends without a release
+      Object* held = d->held;
+      d->held = nullptr;
+      areacancel(held);
+    }
+  } else if (imsg->Class == IDCMP_MOUSEBUTTONS && imsg->Code == SELECTUP && dragrelease(d->drag, rootof(d), imsg)) {
+    // the drag ended (dropped or not)
   } else if (d->held && (imsg->Class == IDCMP_MOUSEMOVE ||
                          (imsg->Class == IDCMP_MOUSEBUTTONS && imsg->Code == SELECTUP))) {
     Object* held = d->held;
@@ -562,7 +596,8 @@ BOOL windowinput(Object* win, IntuiMessage* imsg) {
   } else if (imsg->Class == IDCMP_VANILLAKEY && d->activeobject) {
     stringkey(reinterpret_cast<Object*>(d->activeobject), imsg->Code);
   } else if (imsg->Class == IDCMP_RAWKEY && d->activeobject) {
-    stringcursor(reinterpret_cast<Object*>(d->activeobject), imsg->Code);
+    if (!stringrawkey(reinterpret_cast<Object*>(d->activeobject), imsg->Code))
+      stringcursor(reinterpret_cast<Object*>(d->activeobject), imsg->Code);
   } else if (imsg->Class == IDCMP_ACTIVEWINDOW || imsg->Class == IDCMP_INACTIVEWINDOW) {
     // What intuition says already happened: told on, not asked of intuition again (a stale
     // "active" message must not take the activation back from a newer window).
@@ -571,6 +606,9 @@ BOOL windowinput(Object* win, IntuiMessage* imsg) {
     if ((d = data(win))) d->fromintuition = false;
   } else if (imsg->Class == IDCMP_CLOSEWINDOW) {
     closerequest(win);
+  } else if (imsg->Class == IDCMP_CHANGEWINDOW && d->window) {
+    d->left = d->window->LeftEdge;  // moved by the user: it reopens there
+    d->top = d->window->TopEdge;
   }
   return TRUE;
 }
@@ -603,6 +641,7 @@ void windowforget(Object* win, Object* obj, bool gone) {
   windowdata* d = data(win);
   if (!d) return;
   if (d->held == obj) d->held = nullptr;
+  dragforget(d->drag, obj);
   if (gone && d->activeobject == IPTR(obj)) d->activeobject = 0;
   if (gone && d->defaultobject == IPTR(obj)) d->defaultobject = 0;
 }
@@ -635,6 +674,11 @@ void windowmark(Object* obj) {
   fillrect(rp, l, t + h - 1, w, 1, LOOK_ACTIVE);
   fillrect(rp, l, t, 1, h, LOOK_ACTIVE);
   fillrect(rp, l + w - 1, t, 1, h, LOOK_ACTIVE);
+}
+
+const dragstate* windowdrag(Object* win) {
+  windowdata* d = data(win);
+  return d && d->open ? &d->drag : nullptr;
 }
 
 void windowborder(Object* win, Object* obj, LONG side) {

@@ -22,7 +22,9 @@
 // run from the next event). A node with ehn_Class gets CoerceMethod(ehn_Class, ehn_Object,
 // MUIM_HandleEvent, imsg, 0), one without a DoMethod. A result with MUI_EventHandlerRC_Eat stops
 // the later nodes and the built-in stage; otherwise the built-in stage runs the input modes of
-// area.h (the left button) and the context menus (the right button).
+// area.h (the left button), drag and drop (drag.h) and the context menus (the right button).
+// Before the nodes, a button press closes the open pop-up panels of the window's application
+// that it is not inside of, and is then taken (classes.h, popinput).
 //
 // Keys (built-in stage): Tab and Shift-Tab move MUIA_Window_ActiveObject along the cycle chain
 // (shown, enabled objects with MUIA_CycleChain, depth first in window order, wrapping; from no
@@ -56,20 +58,22 @@ constexpr ULONG MUIA_Window_CloseRequest = 0x8042E86E;      // G and notify: eve
 constexpr ULONG MUIA_Window_DefaultObject = 0x804294D7;     // ISG
 constexpr ULONG MUIA_Window_DepthGadget = 0x80421923;       // I
 constexpr ULONG MUIA_Window_DragBar = 0x8042045D;           // I
-constexpr ULONG MUIA_Window_Height = 0x80425846;            // IG
+constexpr ULONG MUIA_Window_Height = 0x80425846;            // ISG: a set counts at the next opening
 constexpr ULONG MUIA_Window_ID = 0x804201BD;                // ISG
 constexpr ULONG MUIA_Window_IsSubWindow = 0x8042B5AA;       // ISG
-constexpr ULONG MUIA_Window_LeftEdge = 0x80426C65;          // IG
+constexpr ULONG MUIA_Window_LeftEdge = 0x80426C65;          // ISG: a set moves an open window
 constexpr ULONG MUIA_Window_Menustrip = 0x8042855E;         // IG
 constexpr ULONG MUIA_Window_Open = 0x80428AA0;              // SG: change-only
 constexpr ULONG MUIA_Window_RefWindow = 0x804201F4;         // IS: stored
 constexpr ULONG MUIA_Window_RootObject = 0x8042CBA5;        // ISG
+constexpr ULONG MUIA_Window_Screen = 0x8042DF4F;            // ISG: the screen to open on (NULL: the
+                                                            // default public screen); it must stay open
 constexpr ULONG MUIA_Window_SizeGadget = 0x8042E33D;        // I
 constexpr ULONG MUIA_Window_Title = 0x8042AD3D;             // ISG: a text or NULL
-constexpr ULONG MUIA_Window_TopEdge = 0x80427C66;           // IG
+constexpr ULONG MUIA_Window_TopEdge = 0x80427C66;           // ISG: a set moves an open window
 constexpr ULONG MUIA_Window_UseBottomBorderScroller = 0x80424E79;  // IG
 constexpr ULONG MUIA_Window_UseRightBorderScroller = 0x8042C05E;   // IG
-constexpr ULONG MUIA_Window_Width = 0x8042DCAE;             // IG
+constexpr ULONG MUIA_Window_Width = 0x8042DCAE;             // ISG: a set counts at the next opening
 constexpr ULONG MUIA_Window_Window = 0x80426A42;            // G: the intuition window or NULL
 constexpr ULONG MUIA_Window_NoShadowFlag = 0x80429528;      // I: stored (ours: a flag for the host)
 constexpr ULONG MUIA_AppMessage = 0x80421955;               // notify: every set
@@ -122,6 +126,8 @@ void windowborder(Object* win, Object* obj, LONG side);
 std::vector<MUI_EventHandlerNode*> eventhandlers(Object* win);
 // Keys for String objects (string.cpp): a typed key (13 Return, 8 backspace); whether obj is one.
 bool stringkey(Object* string, UWORD code);
+// Cursor keys of a multi-line string (up, down, Home, End by line); FALSE for other strings/keys.
+bool stringrawkey(Object* string, UWORD code);
 bool isstring(Object* obj);
 
 }  // namespace platform::mui

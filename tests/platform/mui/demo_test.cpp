@@ -16,6 +16,7 @@
 #include "platform/mui/controls.h"
 #include "platform/mui/demo.h"
 #include "platform/mui/group.h"
+#include "platform/mui/list.h"
 #include "platform/mui/menu.h"
 #include "platform/mui/muidriver.h"
 #include "platform/mui/text.h"
@@ -156,6 +157,41 @@ TEST_F(Demo, SharedDemoWindowLaysOutEveryClass) {
   release(d.window, x, down);
   EXPECT_EQ(get(prop, MUIA_Prop_First), 31u);
   EXPECT_EQ(get(slider, MUIA_Numeric_Value), 31u);
+  // The pop-ups, the settings group and the plain Numeric have boxes of their own; the settings
+  // group holds its rows' gadgets, registered.
+  auto named = [&](const char* name) -> Object* {
+    for (const demoobject& o : d.objects)
+      if (o.name == name) return o.obj;
+    return nullptr;
+  };
+  for (const char* name : {"popobject", "popasl", "mccprefs", "numeric", "poplist", "textinput"})
+    EXPECT_TRUE(named(name)) << name;
+  if (Object* prefs = named("mccprefs")) {
+    const std::vector<gadgetregistration> r = registered(prefs);
+    ASSERT_EQ(r.size(), 2u);
+    for (const gadgetregistration& g : r) {
+      const box b = boxof(g.gadget), p = boxof(prefs);
+      EXPECT_TRUE(b.left >= p.left && b.top >= p.top && b.left + b.width <= p.left + p.width &&
+                  b.top + b.height <= p.top + p.height);
+    }
+  }
+  // A click on the Popobject's button shows its list below it; a double-click chooses.
+  if (Object* pop = named("popobject")) {
+    click(reinterpret_cast<Object*>(get(pop, MUIA_Popstring_Button)));
+    ASSERT_TRUE(popopen(pop));
+    Object* lv = reinterpret_cast<Object*>(get(pop, MUIA_Popobject_Object));
+    EXPECT_EQ(listrows(lv), (std::vector<std::string>{"Dot", "Pen", "Line", "Fill"}));
+    doubleclick(lv, 3);
+    EXPECT_FALSE(popopen(pop));
+    EXPECT_STREQ(reinterpret_cast<const char*>(get(reinterpret_cast<Object*>(get(pop, MUIA_Popstring_String)),
+                                                   MUIA_String_Contents)),
+                 "Fill");
+  }
+  // The window's menus: a checkmark item, a bar and a submenu.
+  std::vector<std::string> tree;
+  for (const menuline& m : menutree(reinterpret_cast<Object*>(get(d.window, MUIA_Window_Menustrip))))
+    tree.push_back(std::string(size_t(m.depth) * 2, ' ') + m.title + (m.checkit ? (m.checked ? " [x]" : " [ ]") : ""));
+  EXPECT_EQ(tree, (std::vector<std::string>{"Project", "  Snap to grid [x]", "  ---", "  Format", "    PNG", "    JPEG"}));
   if (const char* png = std::getenv("KESTREL_DEMO_PNG")) {
     EXPECT_TRUE(platform::savescreenpng(w->WScreen, png));
   }
