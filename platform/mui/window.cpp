@@ -16,6 +16,7 @@
 #include "platform/mui/menu.h"
 #include "platform/mui/muidriver.h"
 #include "platform/timer/clock.h"
+#include "platform/workbench/workbench.h"
 
 namespace platform::mui {
 namespace {
@@ -43,6 +44,8 @@ struct windowdata {
   Window* window = nullptr;  // the intuition window, when one could be opened
   Screen* screen = nullptr;  // locked while the window is open
   LONG offx = 0, offy = 0;   // the root's place in the rastport (the window's borders)
+  MsgPort* appport = nullptr;    // app messages of an open MUIA_Window_AppWindow
+  AppWindow* appwin = nullptr;   // its workbench registration
 };
 
 IPTR windowdispatch(IClass* cl, Object* obj, Msg msg);
@@ -63,7 +66,27 @@ Object* rootof(windowdata* d) {
   return NextObject(&state);
 }
 
+// An app window registers its intuition window with workbench while open; drops then wait on
+// appport for the application's input round. Without the registration the window still opens.
+void addappwindow(windowdata* d) {
+  if (!d->appwindow || !d->window || !(d->appport = CreateMsgPort())) return;
+  if (!(d->appwin = AddAppWindowA(0, 0, d->window, d->appport, nullptr))) {
+    DeleteMsgPort(d->appport);
+    d->appport = nullptr;
+  }
+}
+
+void removeappwindow(windowdata* d) {
+  if (d->appwin) RemoveAppWindow(d->appwin);
+  d->appwin = nullptr;
+  if (!d->appport) return;
+  while (Message* m = GetMsg(d->appport)) ReplyMsg(m);  // drops that came too late
+  DeleteMsgPort(d->appport);
+  d->appport = nullptr;
+}
+
 void freebuffer(windowdata* d) {
+  removeappwindow(d);
   if (d->window) CloseWindow(d->window);
   if (d->screen) UnlockPubScreen(nullptr, d->screen);
   d->window = nullptr;
@@ -151,6 +174,7 @@ bool openwindow(Object* obj, windowdata* d) {
     d->mri.mri_Screen = d->screen;
     d->mri.mri_RastPort = d->window->RPort;
     d->mri.mri_ScreenBitMap = d->window->Buffer;
+    addappwindow(d);
     showroot(d);
     return true;
   }
@@ -574,6 +598,30 @@ void windowforget(Object* win, Object* obj, bool gone) {
   if (d->held == obj) d->held = nullptr;
   if (gone && d->activeobject == IPTR(obj)) d->activeobject = 0;
   if (gone && d->defaultobject == IPTR(obj)) d->defaultobject = 0;
+}
+
+MsgPort* windowappport(Object* win) {
+  windowdata* d = data(win);
+  return d && d->open ? d->appport : nullptr;
+}
+
+namespace {
+bool appmessagetarget(Object* o) {
+  if (!muiAreaData(o)) return false;
+  const std::vector<notifyinfo> n = notifications(o);
+  return std::any_of(n.begin(), n.end(), [](const notifyinfo& i) { return i.attr == MUIA_AppMessage; });
+}
+}  // namespace
+
+bool windowappmessage(Object* win) {
+  MsgPort* port = windowappport(win);
+  auto* am = port ? reinterpret_cast<AppMessage*>(GetMsg(port)) : nullptr;
+  if (!am) return false;
+  Object* root = rootof(data(win));
+  Object* target = root ? hittest(root, am->am_MouseX, am->am_MouseY, appmessagetarget) : nullptr;
+  SetAttrs(target ? target : win, MUIA_AppMessage, IPTR(am), TAG_DONE);
+  ReplyMsg(&am->am_Message);
+  return true;
 }
 
 uint64_t windowtimerdue(Object* win) {
