@@ -441,8 +441,8 @@ bool kindof(Object* o, const char* name) {
 
 // Keys of the active control: a Cycle steps with Space or cursor down (cursor up or Shift-Space
 // back, both wrapping); a Radio moves with the cursor keys (up/left back, down/right on, clamped);
-// a Numeric or Slider steps by one with cursor left/right; a List or Listview moves its active
-// entry with cursor up/down and double-clicks it with Return. TRUE when the key was taken.
+// a Numeric or Slider steps by one with cursor left/right (a List takes its keys through its own
+// event handler node, list.h). TRUE when the key was taken.
 bool controlkey(Object* o, const IntuiMessage* imsg) {
   if (!o || isstring(o) || get(o, MUIA_Disabled)) return false;
   const bool raw = imsg->Class == IDCMP_RAWKEY, shift = imsg->Qualifier & (IEQUALIFIER_LSHIFT | IEQUALIFIER_RSHIFT);
@@ -467,17 +467,6 @@ bool controlkey(Object* o, const IntuiMessage* imsg) {
     if (!raw || (c != RAWKEY_LEFT && c != RAWKEY_RIGHT)) return false;
     DoMethod(o, c == RAWKEY_LEFT ? MUIM_Numeric_Decrease : MUIM_Numeric_Increase, 1);
     return true;
-  }
-  if (kindof(o, MUIC_List) || kindof(o, MUIC_Listview)) {
-    if (raw && (c == RAWKEY_UP || c == RAWKEY_DOWN)) {
-      SetAttrs(o, MUIA_List_Active, c == RAWKEY_UP ? MUIV_List_Active_Up : MUIV_List_Active_Down, TAG_DONE);
-      return true;
-    }
-    if (!raw && c == 13) {
-      const LONG at = LONG(get(o, MUIA_List_Active, IPTR(-1)));
-      if (at >= 0) doubleclick(o, at);
-      return true;
-    }
   }
   return false;
 }

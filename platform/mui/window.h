@@ -28,9 +28,8 @@
 // menu.h). Space clicks an active object with an input mode, as Return does. An enabled active
 // control takes its own keys first: a Cycle steps on with Space or cursor down and back with
 // Shift-Space or cursor up (wrapping); a Radio moves with the cursor keys (up/left back,
-// down/right on, clamped); a Numeric or Slider steps by one with cursor left/right; a List or
-// Listview moves its active entry with cursor up/down, and Return double-clicks the active entry
-// (with no active entry Return does nothing there).
+// down/right on, clamped); a Numeric or Slider steps by one with cursor left/right. A Listview
+// takes its keys and clicks through its list's own event handler node (list.h).
 #pragma once
 
 #include <cstdint>
