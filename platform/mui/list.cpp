@@ -111,6 +111,7 @@ std::vector<std::string> rowtexts(Object* obj, listdata* d, APTR entry) {
 // ---- input ----------------------------------------------------------------------------------
 
 constexpr LONG WHEEL_ROWS = 3;  // rows one wheel step scrolls
+constexpr ULONG LOOK_SELECTION = 0xFFA8B8E0;  // selected entries other than the active one
 
 bool shifted(const IntuiMessage* im) { return (im->Qualifier & (IEQUALIFIER_LSHIFT | IEQUALIFIER_RSHIFT)) != 0; }
 
@@ -450,7 +451,9 @@ IPTR listdispatch(IClass* cl, Object* obj, Msg msg) {
       APTR clip = MUI_AddClipping(_renderinfo(obj), _mleft(obj), _mtop(obj), _mwidth(obj), _mheight(obj));
       LONG y = _mtop(obj);
       for (size_t i = size_t(std::max<LONG>(0, d->first)); i < d->entries.size() && y < _mbottom(obj); ++i, y += fh) {
-        if (LONG(i) == d->active || d->entries[i].selected) fillrect(rp, _mleft(obj), y, _mwidth(obj), fh, LOOK_FILL);
+        // The active entry in the fill colour, the rest of a selection lighter.
+        if (LONG(i) == d->active) fillrect(rp, _mleft(obj), y, _mwidth(obj), fh, LOOK_FILL);
+        else if (d->entries[i].selected) fillrect(rp, _mleft(obj), y, _mwidth(obj), fh, LOOK_SELECTION);
         const std::vector<std::string> t = rowtexts(obj, d, d->entries[i].entry);
         for (size_t c = 0; c < t.size(); ++c) {
           const std::string s = plaintext(t[c].c_str());
@@ -485,8 +488,8 @@ bool islistmethod(ULONG id) {
 
 bool islistattr(ULONG id) {
   switch (id) {
-    case MUIA_List_Active: case MUIA_List_Entries: case MUIA_List_First: case MUIA_List_Format:
-    case MUIA_List_InsertPosition: case MUIA_List_Quiet: case MUIA_List_Visible:
+    case MUIA_List_Active: case MUIA_List_AutoVisible: case MUIA_List_Entries: case MUIA_List_First:
+    case MUIA_List_Format: case MUIA_List_InsertPosition: case MUIA_List_Quiet: case MUIA_List_Visible:
       return true;
   }
   return false;
@@ -514,6 +517,7 @@ IPTR listviewdispatch(IClass* cl, Object* obj, Msg msg) {
       ld->listview = o;
       ld->input = d->input;
       ld->multiselect = d->multiselect;
+      if (const TagItem* t = FindTagItem(MUIA_List_AutoVisible, tags)) ld->autovisible = t->ti_Data != 0;
     }
     return IPTR(o);
   }

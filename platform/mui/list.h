@@ -30,8 +30,9 @@
 // by a page less one row, Home/End to the first/last entry, and Return double-clicks the active
 // entry. The wheel over the listview scrolls it by 3 rows (MUIA_List_First, the active entry
 // stays). A move by the user's hand always brings the active entry into view; a programmatic set
-// of MUIA_List_Active does so with MUIA_List_AutoVisible TRUE. MUIA_List_First stays within the
-// entries; MUIA_List_Visible is the number of whole rows shown (0 while not shown).
+// of MUIA_List_Active does so with MUIA_List_AutoVisible TRUE (on the list, or on the Listview at
+// creation or later). MUIA_List_First stays within the entries; MUIA_List_Visible is the number
+// of whole rows shown (0 while not shown). Changing the entries ends a pending double click.
 #pragma once
 
 #include <string>

@@ -136,6 +136,12 @@ TEST_F(ListInput, ShiftClicksBuildASelectionThatNextSelectedReports) {
   clickrow(4, IEQUALIFIER_RSHIFT);
   EXPECT_EQ(selection(), (std::vector<LONG>{1, 3, 4}));
   EXPECT_EQ(active(), 4);
+  // Shown: the active row in the fill colour, the other selected rows in a colour of their own.
+  auto at = [&](LONG row) { return pixel(win, _mright(list) - 1, rowy(row)); };
+  EXPECT_EQ(at(4), LOOK_FILL);
+  EXPECT_NE(at(1), at(2)) << "a selected row stands out";
+  EXPECT_NE(at(1), LOOK_FILL);
+  EXPECT_EQ(at(1), at(3));
   clickrow(3, IEQUALIFIER_LSHIFT);  // toggles out
   EXPECT_EQ(selection(), (std::vector<LONG>{1, 4}));
   clickrow(0);  // a plain click starts again
@@ -210,7 +216,7 @@ TEST_F(ListInput, TheWheelScrollsAndAutoVisibleFollowsProgrammaticMoves) {
   set(lv, MUIA_List_First, 0);
   set(lv, MUIA_List_Active, 15);
   EXPECT_EQ(first(), 0);
-  set(list, MUIA_List_AutoVisible, TRUE);
+  set(lv, MUIA_List_AutoVisible, TRUE);  // through the listview
   set(lv, MUIA_List_Active, 15);
   EXPECT_EQ(first(), 15 - rows + 1);
   set(lv, MUIA_List_Active, 1);
