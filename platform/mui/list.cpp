@@ -184,7 +184,9 @@ bool listclick(Object* obj, listdata* d, const IntuiMessage* im) {
 bool listkeys(Object* obj, listdata* d, const IntuiMessage* im) {
   if (im->Class == IDCMP_VANILLAKEY) {
     if (im->Code != 13) return false;
-    if (d->active >= 0) SetAttrs(outer(obj, d), MUIA_Listview_DoubleClick, TRUE, TAG_DONE);
+    // A held Return does not repeat the double click.
+    if (d->active >= 0 && !(im->Qualifier & IEQUALIFIER_REPEAT))
+      SetAttrs(outer(obj, d), MUIA_Listview_DoubleClick, TRUE, TAG_DONE);
     return true;
   }
   if (im->Class != IDCMP_RAWKEY || (im->Code & 0x80)) return false;

@@ -28,7 +28,7 @@
 // While the list or its Listview is the window's active object: cursor up/down move the active
 // entry by one (MUIV_List_Active_Up/Down: at either end it stays and still notifies), Page up/down
 // by a page less one row, Home/End to the first/last entry, and Return double-clicks the active
-// entry. The wheel over the listview scrolls it by 3 rows (MUIA_List_First, the active entry
+// entry (a repeated Return does not). The wheel over the listview scrolls it by 3 rows (MUIA_List_First, the active entry
 // stays). A move by the user's hand always brings the active entry into view; a programmatic set
 // of MUIA_List_Active does so with MUIA_List_AutoVisible TRUE (on the list, or on the Listview at
 // creation or later). MUIA_List_First stays within the entries; MUIA_List_Visible is the number

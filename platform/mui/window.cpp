@@ -36,6 +36,8 @@ struct windowdata {
   BitMap* buffer = nullptr;
   LayerInfo* li = nullptr;
   Layer* layer = nullptr;
+  MsgPort* appport = nullptr;   // app messages of an open MUIA_Window_AppWindow
+  AppWindow* appwin = nullptr;  // its workbench registration
   std::vector<MUI_EventHandlerNode*> handlers;
   Object* held = nullptr;
   int changes = 0;
@@ -44,8 +46,6 @@ struct windowdata {
   Window* window = nullptr;  // the intuition window, when one could be opened
   Screen* screen = nullptr;  // locked while the window is open
   LONG offx = 0, offy = 0;   // the root's place in the rastport (the window's borders)
-  MsgPort* appport = nullptr;    // app messages of an open MUIA_Window_AppWindow
-  AppWindow* appwin = nullptr;   // its workbench registration
 };
 
 IPTR windowdispatch(IClass* cl, Object* obj, Msg msg);

@@ -184,6 +184,7 @@ TEST_F(ListInput, KeysMoveTheActiveEntryStopAtBothEndsAndKeepItInView) {
   EXPECT_EQ(first(), 0);
   // Return double-clicks the active entry.
   key(win, 13);
+  key(win, 13, IEQUALIFIER_REPEAT);  // held: no second double click
   EXPECT_EQ(notified(MUIA_Listview_DoubleClick), (std::vector<IPTR>{TRUE}));
 
   // A click on a shown row after scrolling picks the entry drawn there.
