@@ -7,6 +7,7 @@
 #include "platform/timer/clock.h"
 #include "platform/mui/menu.h"
 #include "platform/mui/window.h"
+#include "platform/workbench/workbench.h"
 
 namespace platform::mui {
 
@@ -63,6 +64,12 @@ BOOL drag(Object* src, Object* dst, LONG x, LONG y) {
   release(win, x, y);
   s = windowdrag(win);
   return s && s->drops == before + 1 && s->lastdrop == dst;
+}
+
+BOOL dropfiles(Object* win, const std::vector<std::pair<std::string, std::string>>& files, LONG x, LONG y) {
+  auto* window = reinterpret_cast<Window*>(get(win, MUIA_Window_Window));
+  if (!window || !windowappport(win)) return FALSE;
+  return platform::dropicons(window, files, WORD(x), WORD(y)) ? TRUE : FALSE;
 }
 
 ULONG pixel(Object* win, LONG x, LONG y) {

@@ -7,6 +7,7 @@
 
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/mui/area.h"
@@ -83,6 +84,11 @@ BOOL sendevent(Object* win, ULONG cls, UWORD code, LONG x, LONG y, UWORD qualifi
 // drag threshold and to (x, y), and releases there, so dst is asked MUIM_DragQuery {src} and, when
 // it accepts, gets MUIM_DragDrop {src, x, y}. TRUE when the drop onto dst happened.
 BOOL drag(Object* src, Object* dst, LONG x, LONG y);
+// Drops files on an open app window at (x, y) (window coordinates), as the desktop does: each
+// pair is (drawer path, name in it); objects that do not exist are left out. The window's next
+// input round (MUIM_Application_NewInput) hands the AppMessage out (window.h). FALSE when win is
+// no open app window or nothing exists to drop.
+BOOL dropfiles(Object* win, const std::vector<std::pair<std::string, std::string>>& files, LONG x, LONG y);
 // The ARGB colour at a window point (0 outside or when not open).
 ULONG pixel(Object* win, LONG x, LONG y);
 // The box of an area as {left, top, width, height}.

@@ -18,6 +18,7 @@
 #include "platform/mui/menu.h"
 #include "platform/mui/muidriver.h"
 #include "platform/timer/clock.h"
+#include "platform/workbench/workbench.h"
 
 namespace platform::mui {
 namespace {
@@ -37,6 +38,8 @@ struct windowdata {
   BitMap* buffer = nullptr;
   LayerInfo* li = nullptr;
   Layer* layer = nullptr;
+  MsgPort* appport = nullptr;   // app messages of an open MUIA_Window_AppWindow
+  AppWindow* appwin = nullptr;  // its workbench registration
   std::vector<MUI_EventHandlerNode*> handlers;
   Object* held = nullptr;
   int changes = 0;
@@ -70,7 +73,27 @@ Object* rootof(windowdata* d) {
   return NextObject(&state);
 }
 
+// An app window registers its intuition window with workbench while open; drops then wait on
+// appport for the application's input round. Without the registration the window still opens.
+void addappwindow(windowdata* d) {
+  if (!d->appwindow || !d->window || !(d->appport = CreateMsgPort())) return;
+  if (!(d->appwin = AddAppWindowA(0, 0, d->window, d->appport, nullptr))) {
+    DeleteMsgPort(d->appport);
+    d->appport = nullptr;
+  }
+}
+
+void removeappwindow(windowdata* d) {
+  if (d->appwin) RemoveAppWindow(d->appwin);
+  d->appwin = nullptr;
+  if (!d->appport) return;
+  while (Message* m = GetMsg(d->appport)) ReplyMsg(m);  // drops that came too late
+  DeleteMsgPort(d->appport);
+  d->appport = nullptr;
+}
+
 void freebuffer(windowdata* d) {
+  removeappwindow(d);
   if (d->window) CloseWindow(d->window);
   if (d->screen) UnlockPubScreen(nullptr, d->screen);
   d->window = nullptr;
@@ -178,6 +201,7 @@ bool openwindow(Object* obj, windowdata* d) {
     d->mri.mri_Screen = d->screen;
     d->mri.mri_RastPort = d->window->RPort;
     d->mri.mri_ScreenBitMap = d->window->Buffer;
+    addappwindow(d);
     showroot(d);
     return true;
   }
@@ -467,8 +491,8 @@ bool kindof(Object* o, const char* name) {
 
 // Keys of the active control: a Cycle steps with Space or cursor down (cursor up or Shift-Space
 // back, both wrapping); a Radio moves with the cursor keys (up/left back, down/right on, clamped);
-// a Numeric or Slider steps by one with cursor left/right; a List or Listview moves its active
-// entry with cursor up/down and double-clicks it with Return. TRUE when the key was taken.
+// a Numeric or Slider steps by one with cursor left/right (a List takes its keys through its own
+// event handler node, list.h). TRUE when the key was taken.
 bool controlkey(Object* o, const IntuiMessage* imsg) {
   if (!o || isstring(o) || get(o, MUIA_Disabled)) return false;
   const bool raw = imsg->Class == IDCMP_RAWKEY, shift = imsg->Qualifier & (IEQUALIFIER_LSHIFT | IEQUALIFIER_RSHIFT);
@@ -493,17 +517,6 @@ bool controlkey(Object* o, const IntuiMessage* imsg) {
     if (!raw || (c != RAWKEY_LEFT && c != RAWKEY_RIGHT)) return false;
     DoMethod(o, c == RAWKEY_LEFT ? MUIM_Numeric_Decrease : MUIM_Numeric_Increase, 1);
     return true;
-  }
-  if (kindof(o, MUIC_List) || kindof(o, MUIC_Listview)) {
-    if (raw && (c == RAWKEY_UP || c == RAWKEY_DOWN)) {
-      SetAttrs(o, MUIA_List_Active, c == RAWKEY_UP ? MUIV_List_Active_Up : MUIV_List_Active_Down, TAG_DONE);
-      return true;
-    }
-    if (!raw && c == 13) {
-      const LONG at = LONG(get(o, MUIA_List_Active, IPTR(-1)));
-      if (at >= 0) doubleclick(o, at);
-      return true;
-    }
   }
   return false;
 }
@@ -644,6 +657,30 @@ void windowforget(Object* win, Object* obj, bool gone) {
   dragforget(d->drag, obj);
   if (gone && d->activeobject == IPTR(obj)) d->activeobject = 0;
   if (gone && d->defaultobject == IPTR(obj)) d->defaultobject = 0;
+}
+
+MsgPort* windowappport(Object* win) {
+  windowdata* d = data(win);
+  return d && d->open ? d->appport : nullptr;
+}
+
+namespace {
+bool appmessagetarget(Object* o) {
+  if (!muiAreaData(o)) return false;
+  const std::vector<notifyinfo> n = notifications(o);
+  return std::any_of(n.begin(), n.end(), [](const notifyinfo& i) { return i.attr == MUIA_AppMessage; });
+}
+}  // namespace
+
+bool windowappmessage(Object* win) {
+  MsgPort* port = windowappport(win);
+  auto* am = port ? reinterpret_cast<AppMessage*>(GetMsg(port)) : nullptr;
+  if (!am) return false;
+  Object* root = rootof(data(win));
+  Object* target = root ? hittest(root, am->am_MouseX, am->am_MouseY, appmessagetarget) : nullptr;
+  SetAttrs(target ? target : win, MUIA_AppMessage, IPTR(am), TAG_DONE);
+  ReplyMsg(&am->am_Message);
+  return true;
 }
 
 uint64_t windowtimerdue(Object* win) {

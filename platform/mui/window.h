@@ -37,9 +37,8 @@
 // menu.h). Space clicks an active object with an input mode, as Return does. An enabled active
 // control takes its own keys first: a Cycle steps on with Space or cursor down and back with
 // Shift-Space or cursor up (wrapping); a Radio moves with the cursor keys (up/left back,
-// down/right on, clamped); a Numeric or Slider steps by one with cursor left/right; a List or
-// Listview moves its active entry with cursor up/down, and Return double-clicks the active entry
-// (with no active entry Return does nothing there).
+// down/right on, clamped); a Numeric or Slider steps by one with cursor left/right. A Listview
+// takes its keys and clicks through its list's own event handler node (list.h).
 #pragma once
 
 #include <cstdint>
@@ -97,6 +96,16 @@ namespace platform::mui {
 BOOL windowinput(Object* win, IntuiMessage* imsg);
 // The IDCMP port of the window's intuition window while open, else NULL; the application reads it.
 MsgPort* windowport(Object* win);
+// App windows (MUIA_Window_AppWindow TRUE): while open, the intuition window is an app window of
+// workbench.library, and files dropped on it (the live desktop's drops, platform::dropicons, or
+// dropfiles in muidriver.h) wait on windowappport until the application's input round hands them
+// out with windowappmessage: one AppMessage to the deepest shown area under the drop point
+// (am_MouseX/Y, window coordinates) that has a MUIA_AppMessage notification, or else to the window
+// itself, as MUIA_AppMessage (an event: the notifications get the message as the trigger value).
+// The message is replied as soon as the set returns: keep nothing of it. A window that is no app
+// window, or whose registration failed (it opens all the same), has no port and gets nothing.
+MsgPort* windowappport(Object* win);
+bool windowappmessage(Object* win);  // FALSE when none was waiting
 // The window's buffer rastport while open, else NULL.
 RastPort* windowrastport(Object* win);
 // Sends a close request (MUIA_Window_CloseRequest TRUE, as the close gadget does).
