@@ -11,8 +11,9 @@
 //     [class] {qualifier} [upstroke | -upstroke] key
 //   class:      "rawkey" (the default)
 //   qualifiers: lshift rshift capslock control ctrl lalt ralt lcommand rcommand, and the synonyms
-//               shift alt caps (either side); numericpad, repeat and the mouse buttons are accepted
-//               and required when given
+//               shift alt caps (either side); numericpad and the mouse buttons are accepted
+//               and required when given; "repeat" lets the key's repeats (IEQUALIFIER_REPEAT)
+//               fire as well as its press, which without it fires once per press
 //   key:        a named key (f1..f12 prtscr esc tab return enter backspace del delete space help
 //               up down left right home end pageup pagedown insert), case-insensitive, or one
 //               printable character, case-significant, matched as the key that types it on the
