@@ -30,7 +30,9 @@
 // Shift-Space or cursor up (wrapping); a Radio moves with the cursor keys (up/left back,
 // down/right on, clamped); a Numeric or Slider steps by one with cursor left/right; a List or
 // Listview moves its active entry with cursor up/down, and Return double-clicks the active entry
-// (with no active entry Return does nothing there).
+// (with no active entry Return does nothing there). Held keys repeat (IEQUALIFIER_REPEAT): typing
+// and the cursor keys act on every repeat; a repeated Return, a repeated Space outside a string
+// and a repeated shortcut do nothing. While a menu is held open, keys go to it (menukey in menu.h).
 #pragma once
 
 #include <cstdint>
