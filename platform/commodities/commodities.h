@@ -5,6 +5,8 @@
 // whose description matches runs its own children, a sender posts a CXM_IEVENT message with its ID
 // and a copy of the event to its port, a translator swallows the event (no later broker and not
 // intuition sees it). Brokers start inactive; filters, senders and translators start active.
+// The repeats (IEQUALIFIER_REPEAT) of a key whose press a broker swallowed are swallowed as well,
+// also when no filter asks for repeats and so none fires on them.
 // Messages are replied with ReplyMsg; a message that is never replied is freed at shutdown.
 //
 // Input descriptions (ParseIX, CxFilter, SetFilter), words separated by blanks:

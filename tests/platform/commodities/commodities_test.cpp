@@ -295,17 +295,26 @@ TEST_F(commodities, InputStreamReachesBrokers) {
 }
 
 // A held hotkey fires once per press; "repeat" asks for its repeats too (500 ms, then every 33 ms).
+// The repeats of a swallowed key are swallowed with it, so no window sees them alone.
 TEST_F(commodities, AHeldHotkeyFiresOnceUnlessItAsksForRepeats) {
   platform::setclockmode(platform::clockmode::manual);
   CxObj* b = broker("held");
   ActivateCxObj(b, TRUE);
   hotkey(b, "ctrl f1", 1, false);
   hotkey(b, "repeat ctrl f2", 2, false);
+  hotkey(b, "ctrl f3", 3, true);
+  int passed = 0;  // repeats that got past the brokers
+  const int id = platform::addinputhandler(-100, [&](InputEvent& ev) {
+    if (ev.ie_Qualifier & IEQUALIFIER_REPEAT) passed++;
+    return false;
+  });
   struct hold {
     UWORD key;
     size_t fires;
-  } holds[] = {{RAWKEY_F1, 1}, {RAWKEY_F1 + 1, 1 + 16}};
+    int passed;
+  } holds[] = {{RAWKEY_F1, 1, 16}, {RAWKEY_F1 + 1, 1 + 16, 16}, {RAWKEY_F1 + 2, 1, 0}};
   for (const hold& h : holds) {
+    passed = 0;
     platform::presskey(RAWKEY_CONTROL);
     platform::presskey(h.key);
     platform::advance(1000000);
@@ -313,7 +322,9 @@ TEST_F(commodities, AHeldHotkeyFiresOnceUnlessItAsksForRepeats) {
     platform::advance(1000000);
     platform::releasekey(RAWKEY_CONTROL);
     EXPECT_EQ(drain().size(), h.fires) << "key " << h.key;
+    EXPECT_EQ(passed, h.passed) << "key " << h.key;
   }
+  platform::reminputhandler(id);
 }
 
 // Our description keymap and the input stream's keymap must agree on every printable key.
