@@ -127,6 +127,18 @@ void sendkey(UWORD code, bool up) {
   platform::injectevent(ev);
 }
 
+// The front screen and its size, read under intuition's lock: other tasks open and close screens
+// and windows while the view runs.
+Screen* frontscreen(LONG* width = nullptr, LONG* height = nullptr) {
+  ULONG ib = LockIBase(0);
+  IntuitionBase* base = platform::intuitionbase();
+  Screen* s = base ? base->FirstScreen : nullptr;
+  if (s && width) *width = s->Width;
+  if (s && height) *height = s->Height;
+  UnlockIBase(ib);
+  return s;
+}
+
 bool writepng(const std::vector<ULONG>& px, LONG w, LONG h, const std::string& path) {
   std::vector<uint8_t> out;
   platform::encoderspec spec;
@@ -187,10 +199,10 @@ void viewmain(viewshare& v) {
   std::set<UWORD> heldkeys, heldbuttons;  // released when the window loses the keyboard
   // The letterbox around a scaled view reports points beyond the screen: they count at its edge.
   auto movewithin = [](LONG x, LONG y) {
-    Screen* front = platform::intuitionbase() ? platform::intuitionbase()->FirstScreen : nullptr;
-    if (front) {
-      x = std::clamp<LONG>(x, 0, front->Width - 1);
-      y = std::clamp<LONG>(y, 0, front->Height - 1);
+    LONG fw = 0, fh = 0;
+    if (frontscreen(&fw, &fh)) {
+      x = std::clamp<LONG>(x, 0, fw - 1);
+      y = std::clamp<LONG>(y, 0, fh - 1);
     }
     platform::movepointer(x, y);
   };
@@ -249,7 +261,7 @@ void viewmain(viewshare& v) {
           break;
         case SDL_DROPTEXT: SDL_free(e.drop.file); break;
         case SDL_DROPCOMPLETE:
-          if (Screen* front = platform::intuitionbase() ? platform::intuitionbase()->FirstScreen : nullptr) {
+          if (Screen* front = frontscreen()) {
             LONG x, y;
             droppoint(win, ren, front, x, y);
             drops.complete(front, x, y);
@@ -264,9 +276,9 @@ void viewmain(viewshare& v) {
       platform::intuitick();
       lasttick = nowt;
     }
-    Screen* front = platform::intuitionbase() ? platform::intuitionbase()->FirstScreen : nullptr;
+    LONG fw = 0, fh = 0;
+    Screen* front = frontscreen(&fw, &fh);
     if (!front) break;
-    LONG fw = front->Width, fh = front->Height;
     if (!tex || texw != fw || texh != fh) {
       if (tex) SDL_DestroyTexture(tex);
       tex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, fw, fh);
