@@ -13,6 +13,7 @@
 
 #include "host/desktop.h"
 #include "host/livedesk.h"
+#include "platform/clipboard/clipboard.h"
 #include "platform/icon/icon.h"
 #include "platform/cybergraphics/cybergraphics.h"
 #include "platform/multimedia/imageencode.h"
@@ -216,6 +217,14 @@ void viewmain(viewshare& v) {
   while (run) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+      // The host's text to unit 0 when it changes or the window comes forward; the desktop's own
+      // clip coming back this way, or a host clipboard that did not change, writes nothing.
+      if (e.type == SDL_CLIPBOARDUPDATE ||
+          (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)) {
+        char* text = SDL_GetClipboardText();
+        if (text) platform::pastehosttext(text);
+        SDL_free(text);
+      }
       switch (e.type) {
         case SDL_QUIT: run = false; break;
         case SDL_MOUSEMOTION: movewithin(e.motion.x, e.motion.y); break;

@@ -9,6 +9,7 @@
 #include "frame/errorcode.h"
 #include "imaging/imagememory.h"
 #include "platform/exec/faults.h"
+#include "platform/zlib/zlib.h"
 
 using imaging::imagealloc;
 using imaging::imagefree;
@@ -88,12 +89,13 @@ UBYTE* pngencodechunked(LONG width, LONG height, const UBYTE* red, const UBYTE* 
   UBYTE* raw = nullptr;
   UBYTE* out = nullptr;
   size_t written = 0;
+  Library* zbase = nullptr;  // open only for this call
   if (length) *length = 0;
   try {
     if (width < 1 || height < 1 || width > maxside || height > maxside || !red || !green || !blue || step < 1 ||
         maxchunk < 1 || maxchunk > 0x7FFFFFFF)
       raisecode(errorcode("CODC"));
-    if (platform::faultpoint("z.library")) raisecode(errorcode("LIB"));
+    if (!(zbase = openzlib())) raisecode(errorcode("LIB"));
 
     const int channels = alpha ? 4 : 3;
     const uint64_t rowbytes = uint64_t(width) * channels + 1;
@@ -155,6 +157,7 @@ UBYTE* pngencodechunked(LONG width, LONG height, const UBYTE* red, const UBYTE* 
     code = e.code;
   }
   imagefree(raw);
+  if (zbase) CloseLibrary(zbase);
   if (code) {
     imagefree(out);
     if (error) *error = code;

@@ -12,6 +12,11 @@
 //   CMD_READ    reads io_Length bytes of the current clip at io_Offset into io_Data (NULL data only
 //               skips); io_Actual is what was read, 0 at the end, and io_Offset advances. io_ClipID 0
 //               starts a read of the current clip. A read that reaches the end finishes the read.
+//               An image clip reads as an IFF picture: FORM ILBM, BMHD, BODY in ByteRun1 with 24
+//               planes (R0-7 G0-7 B0-7), or 32 (A0-7 after them) when any pixel is not opaque; made
+//               once per clip, so reads in pieces see the same bytes. An image clip that cannot be
+//               given so (an inconsistent record, a form above maxclipbytes, no memory) fails the
+//               read with IOERR_BADLENGTH.
 // Every command completes at once (DoIO/SendIO both work; the reply honours IOF_QUICK). A NULL
 // io_Data with a length, a clip beyond maxclipbytes or an unknown command fail with io_Error
 // (IOERR_BADADDRESS, IOERR_BADLENGTH, IOERR_NOCMD) and io_Actual 0.
@@ -20,13 +25,17 @@
 //
 // clipboard.library (the built-in "clipboard.library"): image clips on the same units. A unit holds
 // either bytes (what the device wrote) or an image record {width, height, size, format, pixels};
-// writing one replaces the other. The device reads an image clip as an empty clip.
+// writing one replaces the other. A byte clip that is a FORM ILBM our picture reader takes (any
+// depth, palette, HAM, mask) is an image clip to the library too: its type and its image read
+// answer with the decoded picture. Other byte clips are no image.
 //
-// In the live desktop a committed unit-0 clip in FTXT form is handed to the host hook as text.
+// Text and the host: FTXT text is ISO-8859-1. In the live desktop a committed unit-0 FTXT clip
+// is handed to the host hook as UTF-8, and the host's text comes back through pastehosttext.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/exec/exec.h"
@@ -114,7 +123,24 @@ bool getclipimage(ULONG unit, clipimage& image);
 bool ftxttext(const std::vector<UBYTE>& clip, std::string& text);
 
 // Called after a unit-0 clip that holds text is committed (the live desktop hands it to the host's
-// clipboard); none by default.
+// clipboard); none by default. The text is the first CHRS chunk as UTF-8, up to its first NUL
+// (the host's clipboard holds C strings).
 void setcliphosthook(std::function<void(const std::string& text)> hook);
+
+// The host's clipboard text (UTF-8) to unit 0: written and committed as a CMD_WRITE and CMD_UPDATE
+// of FORM FTXT with one CHRS chunk would be (CLIPS:0, fault point "clipboard.update"), with the
+// text in ISO-8859-1, never handed back to the host hook. Nothing is written, and false is
+// returned, when the text is what the host was last known to hold (what the hook handed over, or
+// the text of the last call: an unchanged host clipboard never replaces a newer desktop clip),
+// when it is empty (the host holds no text), when unit 0 holds that text already, or when the
+// commit fails (the old clip stays; a later call tries again). Thread-safe.
+bool pastehosttext(const std::string& utf8);
+
+// ISO-8859-1 from UTF-8: every character above U+00FF, and every malformed piece (a stray
+// continuation byte, a cut or overlong sequence, a surrogate), becomes one '?'.
+std::string latin1fromutf8(std::string_view utf8);
+std::string utf8fromlatin1(std::string_view latin1);
+// A FORM FTXT clip with one CHRS chunk holding the text, padded to even; empty above maxclipbytes.
+std::vector<UBYTE> ftxtclip(std::string_view text);
 
 }  // namespace platform

@@ -87,7 +87,7 @@ BYTE write(IOClipReq* io) {
 }
 
 BYTE update(IOClipReq* io, ULONG unit) {
-  std::vector<UBYTE> committed;
+  std::string hosttext;
   std::function<void(const std::string&)> hook;
   {
     store& s = state();
@@ -95,23 +95,18 @@ BYTE update(IOClipReq* io, ULONG unit) {
     auto key = reinterpret_cast<IORequest*>(io);
     auto it = s.writers.find(key);
     if (it == s.writers.end() || it->second.id != io->io_ClipID) return CBERR_WRITEFAIL;  // nothing written
-    if (it->second.broken || platform::faultpoint("clipboard.update") || !persist(unit, &it->second.bytes)) {
-      s.writers.erase(it);
-      return CBERR_WRITEFAIL;
-    }
-    unitclip& u = unitof(unit);
-    u.kind = clipkind::bytes;
-    u.bytes = std::move(it->second.bytes);
-    u.image = {};
-    u.id = it->second.id;
+    bool ok = !it->second.broken && commit(unit, it->second.bytes, it->second.id);
     s.writers.erase(it);
-    if (unit == PRIMARY_CLIP && s.hosthook) {
+    if (!ok) return CBERR_WRITEFAIL;
+    std::string text;
+    if (unit == PRIMARY_CLIP && s.hosthook && platform::ftxttext(unitof(unit).bytes, text)) {
+      // The host's clipboard holds C strings: the text up to its first NUL, as UTF-8.
+      hosttext = platform::utf8fromlatin1(std::string_view(text).substr(0, text.find('\0')));
+      s.hosttext = hosttext;
       hook = s.hosthook;
-      committed = u.bytes;
     }
   }
-  std::string text;
-  if (hook && platform::ftxttext(committed, text)) hook(text);
+  if (hook) hook(hosttext);
   return 0;
 }
 
@@ -124,8 +119,17 @@ BYTE read(IOClipReq* io, ULONG unit) {
     s.readers[key] = u.id;
     io->io_ClipID = u.id;
   }
-  const std::vector<UBYTE> none;
-  const std::vector<UBYTE>& bytes = (u.kind == clipkind::bytes && u.id == io->io_ClipID) ? u.bytes : none;
+  static const std::vector<UBYTE> none;
+  const std::vector<UBYTE>* source = &none;
+  if (u.id == io->io_ClipID && u.kind == clipkind::bytes) source = &u.bytes;
+  if (u.id == io->io_ClipID && u.kind == clipkind::image) {
+    source = imageasiff(u);  // an image clip reads as its IFF picture
+    if (!source) {
+      s.readers.erase(key);
+      return IOERR_BADLENGTH;
+    }
+  }
+  const std::vector<UBYTE>& bytes = *source;
   uint64_t avail = io->io_Offset < bytes.size() ? bytes.size() - io->io_Offset : 0;
   ULONG n = ULONG(std::min<uint64_t>(avail, io->io_Length));
   if (n && io->io_Data) std::memcpy(io->io_Data, bytes.data() + io->io_Offset, n);

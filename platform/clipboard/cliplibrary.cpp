@@ -27,7 +27,8 @@ ULONG ClipType(ULONG unit) {
     case clipkind::image: return CLIPTYPE_IMAGE;
     case clipkind::bytes: {
       std::string text;
-      return platform::ftxttext(u.bytes, text) ? CLIPTYPE_TEXT : CLIPTYPE_DATA;
+      if (platform::ftxttext(u.bytes, text)) return CLIPTYPE_TEXT;
+      return bytesasimage(u) ? CLIPTYPE_IMAGE : CLIPTYPE_DATA;
     }
     default: return CLIPTYPE_NONE;
   }
@@ -49,10 +50,7 @@ BOOL WriteClipImageA(ULONG unit, const TagItem* tags) {
   image.bytes.assign(data, data + size);
   std::lock_guard g(state().lock);
   unitclip& u = unitof(unit);
-  u.kind = clipkind::image;
-  u.bytes.clear();
-  u.image = std::move(image);
-  u.id = ++state().lastid;
+  holdimage(u, std::move(image), ++state().lastid);
   persist(unit, nullptr);
   return TRUE;
 }
@@ -63,8 +61,9 @@ BOOL ReadClipImageA(ULONG unit, const TagItem* tags) {
   auto* buffer = reinterpret_cast<UBYTE*>(GetTagData(CLIPTAG_Data, 0, tags));
   std::lock_guard g(state().lock);
   unitclip& u = unitof(unit);
-  if (u.kind != clipkind::image) return FALSE;
-  const platform::clipimage& im = u.image;
+  const platform::clipimage* record = u.kind == clipkind::image ? &u.image : bytesasimage(u);
+  if (!record) return FALSE;
+  const platform::clipimage& im = *record;
   if (buffer) {
     // The caller's buffer is as large as *Size says; a clip that grew since is not copied.
     if (!sizep || im.size > *sizep || im.size > im.bytes.size()) return FALSE;

@@ -8,6 +8,7 @@
 
 #include "platform/dos/sysroot.h"
 #include "platform/exec/boot.h"
+#include "platform/exec/faults.h"
 
 namespace platform::clip {
 
@@ -37,15 +38,30 @@ unitclip& unitof(ULONG unit) {
       if (!ec && size <= maxclipbytes) {
         std::ifstream in(file, std::ios::binary);
         std::vector<UBYTE> bytes(size);
-        if (in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size))) {
-          u.kind = clipkind::bytes;
-          u.bytes = std::move(bytes);
-          u.id = ++s.lastid;
-        }
+        if (in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size)))
+          holdbytes(u, std::move(bytes), ++s.lastid);
       }
     }
   }
   return u;
+}
+
+void holdbytes(unitclip& u, std::vector<UBYTE> bytes, LONG id) {
+  bool loaded = u.loaded;
+  u = unitclip{};
+  u.loaded = loaded;
+  u.kind = clipkind::bytes;
+  u.bytes = std::move(bytes);
+  u.id = id;
+}
+
+void holdimage(unitclip& u, clipimage image, LONG id) {
+  bool loaded = u.loaded;
+  u = unitclip{};
+  u.loaded = loaded;
+  u.kind = clipkind::image;
+  u.image = std::move(image);
+  u.id = id;
 }
 
 bool persist(ULONG unit, const std::vector<UBYTE>* bytes) {
@@ -77,6 +93,12 @@ bool persist(ULONG unit, const std::vector<UBYTE>* bytes) {
   return true;
 }
 
+bool commit(ULONG unit, std::vector<UBYTE>& bytes, LONG id) {
+  if (faultpoint("clipboard.update") || !persist(unit, &bytes)) return false;
+  holdbytes(unitof(unit), std::move(bytes), id);
+  return true;
+}
+
 [[maybe_unused]] const bool registered = [] {
   atshutdown([] {
     std::lock_guard g(state().lock);
@@ -84,6 +106,7 @@ bool persist(ULONG unit, const std::vector<UBYTE>* bytes) {
     state().writers.clear();
     state().readers.clear();
     state().hosthook = nullptr;
+    state().hosttext.reset();
   });
   return true;
 }();
@@ -121,10 +144,7 @@ void setclipbytes(ULONG unit, const std::vector<UBYTE>& bytes) {
   if (unit > maxclipunit || bytes.size() > maxclipbytes) return;
   std::lock_guard g(clip::state().lock);
   clip::unitclip& u = clip::unitof(unit);
-  u.kind = clip::clipkind::bytes;
-  u.bytes = bytes;
-  u.image = {};
-  u.id = ++clip::state().lastid;
+  clip::holdbytes(u, bytes, ++clip::state().lastid);
   clip::persist(unit, &u.bytes);
 }
 
@@ -141,10 +161,7 @@ void setclipimage(ULONG unit, const clipimage& image) {
   if (unit > maxclipunit) return;
   std::lock_guard g(clip::state().lock);
   clip::unitclip& u = clip::unitof(unit);
-  u.kind = clip::clipkind::image;
-  u.bytes.clear();
-  u.image = image;
-  u.id = ++clip::state().lastid;
+  clip::holdimage(u, image, ++clip::state().lastid);
   clip::persist(unit, nullptr);
 }
 

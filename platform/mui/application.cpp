@@ -80,7 +80,9 @@ void schedulewake(Object* obj, appdata* d) {
   d->wakeevent = 0;
   if (!d->task || d->sigbit < 0) return;
   uint64_t due = UINT64_MAX;
-  for (const timerstate& t : d->timers) due = std::min(due, t.due);
+  const uint64_t now = platform::now();
+  for (const timerstate& t : d->timers)
+    due = std::min(due, t.node->ihn_Millis ? t.due : std::max(t.due, now + ZEROTIMER_US));
   for (Object* win : platform::mui::children(obj)) due = std::min(due, windowtimerdue(win));
   if (due == UINT64_MAX) return;
   Task* task = d->task;
@@ -158,11 +160,8 @@ IPTR newinput(Object* obj, appdata* d, ULONG* sigs) {
   for (Object* win : platform::mui::children(obj))
     if (MsgPort* port = windowport(win)) mask |= 1u << port->mp_SigBit;
   if (sigs) *sigs = mask;
-  // A millis-0 timer runs every round: keep the loop turning.
-  bool zero = false;
-  for (timerstate& ts : d->timers)
-    if (!ts.node->ihn_Millis) ts.due = platform::now() + ZEROTIMER_US, zero = true;
-  (void)zero;
+  // A millis-0 timer stays due, so it runs in every round; a loop that waits is woken for it
+  // every ZEROTIMER_US (schedulewake).
   schedulewake(obj, d);
   {
     std::lock_guard<std::mutex> g(d->queue->lock);

@@ -1,5 +1,5 @@
-// Register, Virtgroup, Scrollgroup, Balance, Radio, Prop, Numericbutton, NumericString.mcc,
-// Popstring and Popobject (see classes.h).
+// Register, Virtgroup, Scrollgroup, Balance, Radio, Numericbutton, NumericString.mcc, Popstring
+// and Popobject (see classes.h; Prop.mui is in prop.cpp).
 #include "platform/mui/classes.h"
 
 #include <algorithm>
@@ -201,8 +201,17 @@ IPTR scrolldispatch(IClass* cl, Object* obj, Msg msg) {
     if (!contents) return 0;
     const bool freev = GetTagData(MUIA_Scrollgroup_FreeVert, TRUE, tags) != 0;
     const bool freeh = GetTagData(MUIA_Scrollgroup_FreeHoriz, TRUE, tags) != 0;
-    Object* vprop = freev ? MUI_NewObject(MUIC_Prop, TAG_DONE) : nullptr;
-    Object* hprop = freeh ? MUI_NewObject(MUIC_Prop, MUIA_Prop_Horiz, TRUE, TAG_DONE) : nullptr;
+    const bool inborder = GetTagData(MUIA_Scrollgroup_UseWinBorder, FALSE, tags) != 0;
+    // The arrows step by a line of the default font: the contents are measured in pixels.
+    const LONG step = platform::defaultfont() ? platform::defaultfont()->tf_YSize : 8;
+    Object* vprop = freev ? MUI_NewObject(MUIC_Prop, MUIA_Prop_Arrows, TRUE, MUIA_Prop_Step, step,
+                                          MUIA_Prop_UseWinBorder,
+                                          inborder ? MUIV_Prop_UseWinBorder_Right : MUIV_Prop_UseWinBorder_None, TAG_DONE)
+                          : nullptr;
+    Object* hprop = freeh ? MUI_NewObject(MUIC_Prop, MUIA_Prop_Horiz, TRUE, MUIA_Prop_Arrows, TRUE, MUIA_Prop_Step, step,
+                                          MUIA_Prop_UseWinBorder,
+                                          inborder ? MUIV_Prop_UseWinBorder_Bottom : MUIV_Prop_UseWinBorder_None, TAG_DONE)
+                          : nullptr;
     Object* row = MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Spacing, 0, MUIA_Group_Child, contents,
                                 MUIA_Group_Child, vprop, TAG_DONE);
     if (!row) {
@@ -267,6 +276,9 @@ void remmousehandler(Object* obj, MUI_EventHandlerNode& ehn, bool& added) {
   added = false;
 }
 
+constexpr LONG BALANCE_SIZE = 6;   // the divider's thickness
+constexpr LONG BALANCE_GRIP = 24;  // the length of its grip
+
 struct balancedata {
   MUI_EventHandlerNode ehn{};
   bool added = false, dragging = false, horiz = true;
@@ -274,16 +286,23 @@ struct balancedata {
   LONG start = 0, a = 0, b = 0, amin = 0, amax = 0, weights = 0;
 };
 
+// Whether the balance stands between objects side by side: its group is horizontal.
+bool sidebyside(Object* obj) {
+  Object* parent = _parent(obj);
+  return parent && get(parent, MUIA_Group_Horiz) != 0;
+}
+
 // The balance's neighbours in its parent group, and whether they sit side by side.
 bool neighbours(Object* obj, balancedata* d) {
   Object* parent = _parent(obj);
   if (!parent) return false;
   std::vector<Object*> k = children(parent);
+  std::erase_if(k, isborderprop);  // not in the layout: no neighbour
   auto at = std::find(k.begin(), k.end(), obj);
   if (at == k.end() || at == k.begin() || at + 1 == k.end()) return false;
   d->prev = *(at - 1);
   d->next = *(at + 1);
-  d->horiz = _left(d->next) > _left(d->prev) && _top(d->next) == _top(d->prev);
+  d->horiz = sidebyside(obj);
   return true;
 }
 
@@ -308,10 +327,40 @@ IPTR balancedispatch(IClass* cl, Object* obj, Msg msg) {
       return IPTR(o);
     }
     case MUIM_AskMinMax: {
+      // Thin along the group, as long as the group is broad.
       MUI_MinMax* mm = reinterpret_cast<MUIP_AskMinMax*>(msg)->MinMaxInfo;
-      mm->MinWidth += 6, mm->DefWidth += 6, mm->MaxWidth += 6;
-      mm->MinHeight += 6, mm->DefHeight += 6, mm->MaxHeight += MUI_MAXMAX;
+      const bool upright = sidebyside(obj);
+      WORD* thin[] = {&mm->MinWidth, &mm->DefWidth, &mm->MaxWidth};
+      WORD* broad[] = {&mm->MinHeight, &mm->DefHeight, &mm->MaxHeight};
+      for (int i = 0; i < 3; ++i) {
+        WORD* t = upright ? thin[i] : broad[i];
+        WORD* b = upright ? broad[i] : thin[i];
+        *t = WORD(*t + BALANCE_SIZE);
+        *b = WORD(*b + (i == 2 ? MUI_MAXMAX : BALANCE_SIZE));
+      }
       return DoSuperMethodA(cl, obj, msg);
+    }
+    case MUIM_Draw: {
+      // A groove along the divider, and a raised grip across its middle.
+      DoSuperMethodA(cl, obj, msg);
+      RastPort* rp = _rp(obj);
+      if (!rp || !(reinterpret_cast<MUIP_Draw*>(msg)->flags & MADF_DRAWOBJECT)) return 0;
+      const bool upright = sidebyside(obj);
+      const LONG l = _mleft(obj), t = _mtop(obj), w = _mwidth(obj), h = _mheight(obj);
+      if (upright) {
+        const LONG x = l + (w - 2) / 2;
+        fillrect(rp, x, t, 1, h, LOOK_SHADOW);
+        fillrect(rp, x + 1, t, 1, h, LOOK_SHINE);
+        const LONG g = std::min<LONG>(h, BALANCE_GRIP);
+        drawbevel(rp, l, t + (h - g) / 2, w, g, false);
+      } else {
+        const LONG y = t + (h - 2) / 2;
+        fillrect(rp, l, y, w, 1, LOOK_SHADOW);
+        fillrect(rp, l, y + 1, w, 1, LOOK_SHINE);
+        const LONG g = std::min<LONG>(w, BALANCE_GRIP);
+        drawbevel(rp, l + (w - g) / 2, t, g, h, false);
+      }
+      return 0;
     }
     case MUIM_Show: {
       IPTR r = DoSuperMethodA(cl, obj, msg);
@@ -469,137 +518,6 @@ IPTR radiodispatch(IClass* cl, Object* obj, Msg msg) {
   return DoSuperMethodA(cl, obj, msg);
 }
 const builtinclass radioregistration{{MUIC_Radio, MUIC_Area, sizeof(radiodata), radiodispatch}};
-
-// ---- Prop.mui ----------------------------------------------------------------------------------
-
-struct propdata {
-  LONG entries = 1, first = 0, visible = 1;
-  bool horiz = false;
-  MUI_EventHandlerNode ehn{};
-  bool added = false, dragging = false;
-};
-
-LONG clampfirst(const propdata* d, LONG f) { return std::clamp<LONG>(f, 0, std::max<LONG>(0, d->entries - d->visible)); }
-
-// The knob: its length is the visible share of the track (at least 6 pixels), its place First's
-// share of the rest. Returns {track start, track length, knob offset, knob length}.
-struct knob {
-  LONG start, track, offset, length;
-};
-knob knobof(Object* obj, const propdata* d) {
-  const LONG track = d->horiz ? _mwidth(obj) : _mheight(obj);
-  const LONG entries = std::max<LONG>(1, d->entries);
-  LONG len = LONG(int64_t(track) * std::clamp<LONG>(d->visible, 0, entries) / entries);
-  len = std::min(track, std::max<LONG>(6, len));
-  const LONG range = std::max<LONG>(0, entries - d->visible);
-  const LONG off = range > 0 ? LONG(int64_t(track - len) * d->first / range) : 0;
-  return knob{d->horiz ? _mleft(obj) : _mtop(obj), track, off, len};
-}
-
-// The First that puts the knob's middle at pos (rounded).
-LONG firstat(Object* obj, const propdata* d, LONG pos) {
-  const knob k = knobof(obj, d);
-  const LONG range = std::max<LONG>(0, d->entries - d->visible), room = k.track - k.length;
-  if (range == 0 || room <= 0) return 0;
-  const int64_t at = int64_t(pos - k.start - k.length / 2);
-  return clampfirst(d, LONG((at * range + (at >= 0 ? room / 2 : -room / 2)) / room));
-}
-
-IPTR propdispatch(IClass* cl, Object* obj, Msg msg) {
-  switch (msg->MethodID) {
-    case OM_NEW: {
-      Object* o = reinterpret_cast<Object*>(DoSuperMethodA(cl, obj, msg));
-      if (!o) return 0;
-      auto* d = new (INST_DATA(cl, o)) propdata{};
-      const TagItem* tags = reinterpret_cast<opSet*>(msg)->ops_AttrList;
-      d->entries = LONG(GetTagData(MUIA_Prop_Entries, 1, tags));
-      d->visible = LONG(GetTagData(MUIA_Prop_Visible, 1, tags));
-      d->horiz = GetTagData(MUIA_Prop_Horiz, FALSE, tags) != 0;
-      d->first = clampfirst(d, LONG(GetTagData(MUIA_Prop_First, 0, tags)));
-      return IPTR(o);
-    }
-    case OM_SET: {
-      auto* d = INST_DATA<propdata>(cl, obj);
-      auto* set = reinterpret_cast<opSet*>(msg);
-      std::vector<const TagItem*> drop;
-      std::vector<std::pair<const TagItem*, IPTR>> edits;
-      const TagItem* s = set->ops_AttrList;
-      while (const TagItem* t = NextTagItem(&s)) {
-        switch (t->ti_Tag) {
-          case MUIA_Prop_Entries: d->entries = LONG(t->ti_Data); d->first = clampfirst(d, d->first); break;
-          case MUIA_Prop_Visible: d->visible = LONG(t->ti_Data); d->first = clampfirst(d, d->first); break;
-          case MUIA_Prop_First: {
-            const LONG f = clampfirst(d, LONG(t->ti_Data));
-            if (IPTR(f) != t->ti_Data) edits.emplace_back(t, IPTR(f));
-            if (f == d->first) drop.push_back(t);
-            d->first = f;
-            break;
-          }
-        }
-      }
-      IPTR r = DoSuperSetEdited(cl, obj, set, drop, edits);
-      MUI_Redraw(obj, MADF_DRAWOBJECT);
-      return r;
-    }
-    case OM_GET: {
-      auto* d = INST_DATA<propdata>(cl, obj);
-      auto* g = reinterpret_cast<opGet*>(msg);
-      switch (g->opg_AttrID) {
-        case MUIA_Prop_Entries: return *g->opg_Storage = IPTR(d->entries), TRUE;
-        case MUIA_Prop_First: return *g->opg_Storage = IPTR(d->first), TRUE;
-        case MUIA_Prop_Visible: return *g->opg_Storage = IPTR(d->visible), TRUE;
-      }
-      break;
-    }
-    case MUIM_AskMinMax: {
-      auto* d = INST_DATA<propdata>(cl, obj);
-      MUI_MinMax* mm = reinterpret_cast<MUIP_AskMinMax*>(msg)->MinMaxInfo;
-      if (d->horiz) mm->MinWidth += 16, mm->DefWidth += 50, mm->MaxWidth += MUI_MAXMAX, mm->MinHeight += 8, mm->DefHeight += 8, mm->MaxHeight += 8;
-      else mm->MinHeight += 16, mm->DefHeight += 50, mm->MaxHeight += MUI_MAXMAX, mm->MinWidth += 8, mm->DefWidth += 8, mm->MaxWidth += 8;
-      return DoSuperMethodA(cl, obj, msg);
-    }
-    case MUIM_Draw: {
-      DoSuperMethodA(cl, obj, msg);
-      auto* d = INST_DATA<propdata>(cl, obj);
-      RastPort* rp = _rp(obj);
-      if (!rp || !(reinterpret_cast<MUIP_Draw*>(msg)->flags & MADF_DRAWOBJECT)) return 0;
-      fillrect(rp, _mleft(obj), _mtop(obj), _mwidth(obj), _mheight(obj), LOOK_GHOST);
-      const knob k = knobof(obj, d);
-      if (d->horiz) drawbevel(rp, k.start + k.offset, _mtop(obj), k.length, _mheight(obj), false);
-      else drawbevel(rp, _mleft(obj), k.start + k.offset, _mwidth(obj), k.length, false);
-      return 0;
-    }
-    case MUIM_Show: {
-      IPTR r = DoSuperMethodA(cl, obj, msg);
-      auto* d = INST_DATA<propdata>(cl, obj);
-      addmousehandler(cl, obj, d->ehn, d->added);
-      return r;
-    }
-    case MUIM_Hide: {
-      auto* d = INST_DATA<propdata>(cl, obj);
-      remmousehandler(obj, d->ehn, d->added);
-      d->dragging = false;
-      return DoSuperMethodA(cl, obj, msg);
-    }
-    case MUIM_HandleEvent: {
-      // A press on the track puts the knob's middle under the pointer and drags it until release.
-      auto* d = INST_DATA<propdata>(cl, obj);
-      const IntuiMessage* im = reinterpret_cast<MUIP_HandleEvent*>(msg)->imsg;
-      if (!im) return 0;
-      const bool down = im->Class == IDCMP_MOUSEBUTTONS && im->Code == SELECTDOWN;
-      if (down && !inbox(obj, im->MouseX, im->MouseY)) return 0;
-      if (!down && !d->dragging) return 0;
-      if (im->Class != IDCMP_MOUSEMOVE && im->Class != IDCMP_MOUSEBUTTONS) return 0;
-      if (im->Class == IDCMP_MOUSEBUTTONS && im->Code != SELECTDOWN && im->Code != SELECTUP) return 0;
-      d->dragging = im->Code != SELECTUP || im->Class == IDCMP_MOUSEMOVE;
-      SetAttrs(obj, MUIA_Prop_First, firstat(obj, d, d->horiz ? im->MouseX : im->MouseY), TAG_DONE);
-      return MUI_EventHandlerRC_Eat;
-    }
-    case OM_DISPOSE: INST_DATA<propdata>(cl, obj)->~propdata(); break;
-  }
-  return DoSuperMethodA(cl, obj, msg);
-}
-const builtinclass propregistration{{MUIC_Prop, MUIC_Area, sizeof(propdata), propdispatch}};
 
 // ---- Numericbutton.mui and NumericString.mcc ---------------------------------------------------
 

@@ -6,18 +6,33 @@
 // Virtgroup.mui: a group whose minimum is 0 by 0 and whose children are laid out at their default
 // sizes from MUIA_Virtgroup_Left/Top (the part that fits is shown, clipped; once laid out, Left and
 // Top are clamped to 0..virtual size - shown size). Scrollgroup.mui wraps one virtual group
-// (MUIA_Scrollgroup_Contents) with a vertical Prop at its right and a horizontal one below
-// (MUIA_Scrollgroup_FreeVert / FreeHoriz FALSE leave one out); each Prop's First and the group's
-// Top / Left follow each other, and Entries / Visible are the virtual and shown sizes after every
-// layout.
-// Balance.mui: a 6-pixel gap of weight 0 between the objects it balances. Dragging it with the
-// left button moves the border between its two neighbours by setting their HorizWeight (side by
-// side) or VertWeight (stacked), keeping their sum and their minimum and maximum sizes.
+// (MUIA_Scrollgroup_Contents) with a vertical scroller at its right and a horizontal one below
+// (MUIA_Scrollgroup_FreeVert / FreeHoriz FALSE leave one out); each scroller's First and the
+// group's Top / Left follow each other, and Entries / Visible are the virtual and shown sizes after
+// every layout. The scrollers are Props with arrows that step by a line of the default font; with
+// MUIA_Scrollgroup_UseWinBorder TRUE they are the window's right and bottom border scrollers.
+// Balance.mui: a 6-pixel divider of weight 0 between the objects it balances, across the whole
+// breadth of its group: upright between objects side by side (MUIA_Group_Horiz), lying between
+// stacked ones; a groove with a raised grip in its middle runs along it. Dragging it with the left
+// button moves the border between its two neighbours by setting their HorizWeight (side by side)
+// or VertWeight (stacked), keeping their sum and their minimum and maximum sizes.
 // Radio.mui: Entries (NULL-ended), Active (change-only, clamped); a press on an entry's row
 // selects it. MUIA_Radio_Columns spreads the entries over that many columns.
-// Prop.mui: Entries, Visible and First (change-only, clamped to 0..Entries - Visible). Drawn as a
-// grey track with a raised knob (the visible share of the track, at least 6 pixels); a left press
-// on the track puts the knob's middle under the pointer and drags it until the release.
+// Prop.mui: Entries, Visible and First (change-only, clamped to 0..Entries - Visible; negative
+// Entries and Visible count as 0). Drawn as a grey track with a raised knob (the visible share of
+// the track, at least 6 pixels, placed by First's share of the rest); a set that moves the knob
+// redraws it, with or without notification. The left button: a press on the knob drags it until
+// the release; a press on the track beside the knob pages First by Visible towards the pointer.
+// With MUIA_Prop_Arrows (ours) two arrow buttons sit at the far end (left/right or up/down images),
+// each stepping First by MUIA_Prop_Step (ours, default 1). A held arrow or track repeats, first
+// after MUI_TIMER_DELAY and then every MUI_TIMER_REPEAT of the virtual clock (at most one step a
+// round of the application's input loop, needing an application); the track stops once the knob
+// reaches the pointer, an arrow pauses while the pointer is off it. Scrollers with arrows are
+// MUI_SCROLLER_SIZE thick.
+// MUIA_Prop_UseWinBorder _Left, _Right or _Bottom puts the Prop into that border of its window
+// (window.h) with arrows, upright for the sides and lying for the bottom: it takes no room in its
+// group's layout, the window lays it out along that edge, and it draws and takes the mouse there.
+// It still notifies First as any Prop. One border scroller per edge.
 // NumericString.mcc: a String whose MUIA_Numeric_Value/Min/Max/Default it keeps: Return
 // (Acknowledge) parses the leading [-]digits of the contents (no digits: the old value), clamps
 // to Min..Max and sets the value (change-only; the contents then show the clamped value); setting
@@ -70,6 +85,17 @@ constexpr ULONG MUIA_Prop_First = 0x8042D4B2;
 constexpr ULONG MUIA_Prop_Horiz = 0x8042F4F3;
 constexpr ULONG MUIA_Prop_UseWinBorder = 0x8042DEEE;
 constexpr ULONG MUIA_Prop_Visible = 0x8042FEA6;
+constexpr ULONG MUIA_Prop_Arrows = 0x80DF0402;  // I (ours): arrow buttons at the far end
+constexpr ULONG MUIA_Prop_Step = 0x80DF0403;    // ISG (ours): an arrow click's step of First (>= 1)
+constexpr ULONG MUIM_Prop_Repeat = 0x80DF0404;  // ours: the repeat timer of a held arrow or track
+
+constexpr LONG MUIV_Prop_UseWinBorder_None = 0;
+constexpr LONG MUIV_Prop_UseWinBorder_Left = 1;
+constexpr LONG MUIV_Prop_UseWinBorder_Right = 2;
+constexpr LONG MUIV_Prop_UseWinBorder_Bottom = 3;
+
+// The thickness of scrollers with arrows and of the window border strips they sit in.
+constexpr LONG MUI_SCROLLER_SIZE = 12;
 
 constexpr ULONG MUIA_Popstring_Button = 0x8042D0B9;
 constexpr ULONG MUIA_Popstring_String = 0x804239EA;
@@ -86,6 +112,8 @@ namespace platform::mui {
 
 // Whether a pop-up object is open (headless).
 bool popopen(Object* pop);
+// Whether obj is a Prop that sits in its window's border (groups leave it out of their layout).
+bool isborderprop(Object* obj);
 
 }  // namespace platform::mui
 

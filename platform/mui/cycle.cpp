@@ -271,6 +271,13 @@ void drawimagespec(RastPort* rp, LONG spec, LONG l, LONG t, LONG w, LONG h, bool
         fillrect(rp, l + w / 2 - i, y, 2 * i + 1, 1, LOOK_TEXT);
       }
       break;
+    case MUII_ArrowLeft:
+    case MUII_ArrowRight:
+      for (LONG i = 0; i < w / 2; ++i) {
+        const LONG x = spec == MUII_ArrowLeft ? l + w / 4 + i : l + w * 3 / 4 - i;
+        fillrect(rp, x, t + h / 2 - i, 1, 2 * i + 1, LOOK_TEXT);
+      }
+      break;
     default:
       drawbevel(rp, l + 1, t + 1, w - 2, h - 2, false);
   }

@@ -81,7 +81,7 @@ demo makedemo(LONG left, LONG top) {
                              MUI_NewObject(MUIC_Virtgroup, MUIA_Group_Child,
                                            MUI_NewObject(MUIC_Text, MUIA_Text_Contents, "Virtual contents", TAG_DONE),
                                            TAG_DONE),
-                             MUIA_FixHeight, 24, TAG_DONE)});
+                             MUIA_FixHeight, 48, TAG_DONE)});
 
   bool ok = true;
   for (const demoobject& o : l) ok = ok && o.obj;
@@ -90,26 +90,35 @@ demo makedemo(LONG left, LONG top) {
   Object* rcol = MUI_NewObject(MUIC_Group, TAG_DONE);
   for (const demoobject& o : l)
     if (o.obj && lcol) DoMethod(lcol, OM_ADDMEMBER, o.obj);
-  for (const demoobject& o : r)
-    if (o.obj && rcol) DoMethod(rcol, OM_ADDMEMBER, o.obj);
+  // A divider lying between the list view and the register.
+  Object* vbalance = MUI_NewObject(MUIC_Balance, TAG_DONE);
+  for (size_t i = 0; i < r.size(); ++i) {
+    if (r[i].obj && rcol) DoMethod(rcol, OM_ADDMEMBER, r[i].obj);
+    if (i == 0 && vbalance && rcol) DoMethod(rcol, OM_ADDMEMBER, vbalance);
+  }
   Object* balance = MUI_NewObject(MUIC_Balance, TAG_DONE);
+  // A scroller in the window's right border, moving the slider.
+  Object* borderprop = MUI_NewObject(MUIC_Prop, MUIA_Prop_UseWinBorder, MUIV_Prop_UseWinBorder_Right, MUIA_Prop_Entries,
+                                     110, MUIA_Prop_Visible, 10, MUIA_Prop_First, 30, TAG_DONE);
   Object* root = MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Frame, MUIV_Frame_Group, MUIA_Group_Child,
-                               lcol, MUIA_Group_Child, balance, MUIA_Group_Child, rcol, TAG_DONE);
+                               lcol, MUIA_Group_Child, balance, MUIA_Group_Child, rcol, MUIA_Group_Child, borderprop,
+                               TAG_DONE);
   Object* win = root ? MUI_NewObject(MUIC_Window, MUIA_Window_Title, "MUI demo", MUIA_Window_ID, DEMO_WINDOWID,
-                                     MUIA_Window_LeftEdge, left, MUIA_Window_TopEdge, top, MUIA_Window_RootObject,
-                                     root, TAG_DONE)
+                                     MUIA_Window_LeftEdge, left, MUIA_Window_TopEdge, top,
+                                     MUIA_Window_UseRightBorderScroller, TRUE, MUIA_Window_RootObject, root, TAG_DONE)
                      : nullptr;
   Object* app = win ? MUI_NewObject(MUIC_Application, MUIA_Application_Title, "Kestrel MUI demo",
                                     MUIA_Application_Window, win, TAG_DONE)
                     : nullptr;
-  if (!ok || !lcol || !rcol || !balance || !app) {
+  if (!ok || !lcol || !rcol || !balance || !vbalance || !borderprop || !app) {
     if (app) MUI_DisposeObject(app);
     else if (win) MUI_DisposeObject(win);
     else if (root) MUI_DisposeObject(root);
     else {
-      for (Object* o : {lcol, rcol, balance})
+      for (Object* o : {lcol, rcol, balance, borderprop})
         if (o) MUI_DisposeObject(o);
     }
+    if (vbalance && !rcol) MUI_DisposeObject(vbalance);
     if (!lcol || !rcol) {
       for (const demoobject& o : l)
         if (o.obj && !lcol) MUI_DisposeObject(o.obj);
@@ -125,6 +134,12 @@ demo makedemo(LONG left, LONG top) {
   d.objects = l;
   d.objects.insert(d.objects.end(), r.begin(), r.end());
   d.objects.push_back({"balance", balance});
+  d.objects.push_back({"vbalance", vbalance});
+  d.objects.push_back({"borderprop", borderprop});
+  for (const demoobject& o : l)
+    if (o.name == "slider")
+      DoMethod(borderprop, MUIM_Notify, MUIA_Prop_First, MUIV_EveryTime, o.obj, 3, MUIM_Set, MUIA_Numeric_Value,
+               MUIV_TriggerValue);
   return d;
 }
 

@@ -3,7 +3,8 @@
 //
 // makedemo builds an application with one window (MUIA_Window_ID "DEMO", closed) whose root
 // holds the objects; demo.objects names each one in building order (their boxes are known once
-// the window is open). The window's close request makes the application return
+// the window is open). A divider lies between the list view and the register of the right column,
+// and a scroller in the window's right border ("borderprop", First 0..100) moves the slider. The window's close request makes the application return
 // MUIV_Application_ReturnID_Quit. Returns an empty demo (app NULL) when any object fails; nothing
 // is left allocated then.
 #pragma once

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/mui/children.h"
+#include "platform/mui/classes.h"
 #include "platform/mui/window.h"
 
 namespace platform::mui {
@@ -25,6 +26,13 @@ std::vector<Object*> kids(groupdata* d) {
   std::vector<Object*> out;
   APTR state = d->children.list.mlh_Head;
   while (Object* c = NextObject(&state)) out.push_back(c);
+  return out;
+}
+
+// The children that take room in the layout: all but the window's border scrollers.
+std::vector<Object*> laidout(groupdata* d) {
+  std::vector<Object*> out = kids(d);
+  std::erase_if(out, isborderprop);
   return out;
 }
 
@@ -107,10 +115,16 @@ std::vector<LONG> share(const std::vector<cell>& c, LONG space) {
       s[i] = upto - given;
       given = upto;
     }
+    // Cells below their minimum and cells above their maximum: fix only the kind that outweighs
+    // the other (both when they cancel out), so that the room one kind frees or takes goes to
+    // the rest instead of being lost.
+    int64_t excess = 0;
+    for (size_t i = 0; i < n; ++i)
+      if (!fixed[i]) excess += std::clamp(s[i], c[i].min, std::max(c[i].min, c[i].max)) - s[i];
     for (size_t i = 0; i < n; ++i) {
       if (fixed[i]) continue;
-      if (s[i] < c[i].min) size[i] = c[i].min, fixed[i] = true, violated = true;
-      else if (s[i] > c[i].max) size[i] = c[i].max, fixed[i] = true, violated = true;
+      if (s[i] < c[i].min && excess >= 0) size[i] = c[i].min, fixed[i] = true, violated = true;
+      else if (s[i] > c[i].max && excess <= 0) size[i] = c[i].max, fixed[i] = true, violated = true;
     }
     if (!violated) {
       for (size_t i = 0; i < n; ++i)
@@ -133,7 +147,7 @@ IPTR groupdispatch(IClass* cl, Object* obj, Msg msg);
 const builtinclass registration{{MUIC_Group, MUIC_Area, sizeof(groupdata), groupdispatch}};
 
 void layoutchildren(Object* obj, groupdata* d) {
-  std::vector<Object*> k = kids(d);
+  std::vector<Object*> k = laidout(d);
   if (k.empty()) return;
   const LONG l = _mleft(obj), t = _mtop(obj), w = _mwidth(obj), h = _mheight(obj);
   auto place = [](Object* c, LONG cl, LONG ct, LONG cw, LONG ch) {
@@ -160,7 +174,7 @@ void layoutchildren(Object* obj, groupdata* d) {
 }
 
 void askchildren(Object* obj, groupdata* d, MUI_MinMax* mm) {
-  std::vector<Object*> k = kids(d);
+  std::vector<Object*> k = laidout(d);
   for (Object* c : k) askminmax(c);
   (void)obj;
   if (k.empty()) return;

@@ -13,7 +13,8 @@
 //   - the inner box is shared out by weight: each cell gets space * weight / (sum of weights),
 //     the rounding remainder going left to right; cells that would leave their minimum or maximum
 //     are fixed there and the rest is shared again; weight 0 cells keep their default;
-//   - a child smaller than its cell (its maximum) is centred in it.
+//   - a child smaller than its cell (its maximum) is centred in it;
+//   - a Prop in its window's border (classes.h) takes no cell: the window places it.
 // Page mode: every child is a page laid out to the whole inner box; the sizes are the largest of
 // the pages'; all pages are set up, only MUIA_Group_ActivePage (change-only, clamped to the pages)
 // is shown; a switch hides the old page and shows and draws the new one.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/intuition/intuition.h"
@@ -43,6 +44,9 @@ struct windowdata {
   Window* window = nullptr;  // the intuition window, when one could be opened
   Screen* screen = nullptr;  // locked while the window is open
   LONG offx = 0, offy = 0;   // the root's place in the rastport (the window's borders)
+  bool fromintuition = false;  // Activate is being set from an IDCMP (in)active message
+  std::vector<std::pair<Object*, LONG>> borderprops;  // border scrollers and their edges
+  LONG stripleft = 0, stripright = 0, stripbottom = 0;  // the scroller strips, as laid out
 };
 
 IPTR windowdispatch(IClass* cl, Object* obj, Msg msg);
@@ -85,11 +89,19 @@ bool bringup(Object* obj, windowdata* d, bool resize) {
   if (!root) return true;
   if (!DoMethod(root, MUIM_Setup, &d->mri)) return false;
   d->rootsetup = true;
+  // The border Props have told about themselves in their Setup.
+  auto wants = [d](LONG side) {
+    return std::any_of(d->borderprops.begin(), d->borderprops.end(), [side](const auto& b) { return b.second == side; });
+  };
+  d->stripleft = wants(MUIV_Prop_UseWinBorder_Left) ? MUI_SCROLLER_SIZE : 0;
+  d->stripright = d->rightscroller || wants(MUIV_Prop_UseWinBorder_Right) ? MUI_SCROLLER_SIZE : 0;
+  d->stripbottom = d->bottomscroller || wants(MUIV_Prop_UseWinBorder_Bottom) ? MUI_SCROLLER_SIZE : 0;
   MUI_MinMax mm = askminmax(root);
   if (resize) {
-    LONG w = d->width > 0 ? d->width : mm.DefWidth, h = d->height > 0 ? d->height : mm.DefHeight;
-    w = std::clamp<LONG>(w, std::max<LONG>(1, mm.MinWidth), std::max<LONG>(1, mm.MaxWidth));
-    h = std::clamp<LONG>(h, std::max<LONG>(1, mm.MinHeight), std::max<LONG>(1, mm.MaxHeight));
+    const LONG sw = d->stripleft + d->stripright, sh = d->stripbottom;
+    LONG w = d->width > 0 ? d->width : mm.DefWidth + sw, h = d->height > 0 ? d->height : mm.DefHeight + sh;
+    w = std::clamp<LONG>(w, std::max<LONG>(1, mm.MinWidth + sw), std::max<LONG>(1, mm.MaxWidth + sw));
+    h = std::clamp<LONG>(h, std::max<LONG>(1, mm.MinHeight + sh), std::max<LONG>(1, mm.MaxHeight + sh));
     d->width = w;
     d->height = h;
   }
@@ -99,7 +111,15 @@ bool bringup(Object* obj, windowdata* d, bool resize) {
 void showroot(windowdata* d) {
   Object* root = rootof(d);
   if (!root || !d->mri.mri_RastPort) return;
-  layoutobject(root, d->offx, d->offy, d->width, d->height);
+  const LONG l = d->offx, t = d->offy, w = d->width, h = d->height;
+  layoutobject(root, l + d->stripleft, t, w - d->stripleft - d->stripright, h - d->stripbottom);
+  for (const auto& [prop, side] : d->borderprops) {
+    if (side == MUIV_Prop_UseWinBorder_Bottom)
+      layoutobject(prop, l + d->stripleft, t + h - d->stripbottom, w - d->stripleft - d->stripright, d->stripbottom);
+    else
+      layoutobject(prop, side == MUIV_Prop_UseWinBorder_Left ? l : l + w - d->stripright, t,
+                   side == MUIV_Prop_UseWinBorder_Left ? d->stripleft : d->stripright, h - d->stripbottom);
+  }
   fillrect(d->mri.mri_RastPort, d->offx, d->offy, d->width, d->height, mui_backgroundcolour(MUII_WindowBack));
   DoMethod(root, MUIM_Show);
   MUI_Redraw(root, MADF_DRAWOBJECT);
@@ -263,7 +283,12 @@ IPTR windowdispatch(IClass* cl, Object* obj, Msg msg) {
             d->title = v ? reinterpret_cast<const char*>(v) : "";
             break;
           case MUIA_Window_ID: d->id = v; break;
-          case MUIA_Window_Activate: d->activate = v != 0; break;
+          case MUIA_Window_Activate:
+            d->activate = v != 0;
+            // An open window becomes intuition's active one; the window that was active hears
+            // it in its next input round.
+            if (v && d->open && d->window && !d->fromintuition) ActivateWindow(d->window);
+            break;
           case MUIA_Window_ActiveObject: {
             Object* old = reinterpret_cast<Object*>(d->activeobject);
             d->activeobject = v;
@@ -324,6 +349,8 @@ IPTR windowdispatch(IClass* cl, Object* obj, Msg msg) {
         case MUIA_Window_Borderless: v = d->borderless; break;
         case MUIA_Window_CloseGadget: v = d->closegadget; break;
         case MUIA_Window_NoShadowFlag: v = d->noshadow; break;
+        case MUIA_Window_UseRightBorderScroller: v = d->rightscroller; break;
+        case MUIA_Window_UseBottomBorderScroller: v = d->bottomscroller; break;
         default: return DoSuperMethodA(cl, obj, msg);
       }
       *g->opg_Storage = v;
@@ -542,7 +569,11 @@ BOOL windowinput(Object* win, IntuiMessage* imsg) {
   } else if (imsg->Class == IDCMP_RAWKEY && d->activeobject) {
     stringcursor(reinterpret_cast<Object*>(d->activeobject), imsg->Code);
   } else if (imsg->Class == IDCMP_ACTIVEWINDOW || imsg->Class == IDCMP_INACTIVEWINDOW) {
+    // What intuition says already happened: told on, not asked of intuition again (a stale
+    // "active" message must not take the activation back from a newer window).
+    d->fromintuition = true;
     SetAttrs(win, MUIA_Window_Activate, imsg->Class == IDCMP_ACTIVEWINDOW, TAG_DONE);
+    if ((d = data(win))) d->fromintuition = false;
   } else if (imsg->Class == IDCMP_CLOSEWINDOW) {
     closerequest(win);
   }
@@ -609,6 +640,13 @@ void windowmark(Object* obj) {
   fillrect(rp, l, t + h - 1, w, 1, LOOK_ACTIVE);
   fillrect(rp, l, t, 1, h, LOOK_ACTIVE);
   fillrect(rp, l + w - 1, t, 1, h, LOOK_ACTIVE);
+}
+
+void windowborder(Object* win, Object* obj, LONG side) {
+  windowdata* d = data(win);
+  if (!d || !obj) return;
+  std::erase_if(d->borderprops, [obj](const auto& b) { return b.first == obj; });
+  if (side != MUIV_Prop_UseWinBorder_None) d->borderprops.emplace_back(obj, side);
 }
 
 std::vector<MUI_EventHandlerNode*> eventhandlers(Object* win) {

@@ -2,12 +2,19 @@
 //
 // Opening (MUIA_Window_Open TRUE, change-only): the root is set up, asked for its sizes and laid
 // out to MUIA_Window_Width x Height (default: the root's default size, clamped to its minimum and
-// maximum; no borders), shown and drawn. Until the display side opens intuition windows the
+// maximum; no borders but the scroller strips below), shown and drawn. Until the display side opens intuition windows the
 // window renders into a buffer of its own (a super layer on a private LayerInfo), so _rp, pixels
 // and clipping work headless; MUIA_Window_Window is then NULL. Opening fails (Open stays FALSE)
 // when the root's Setup fails or the buffer cannot be made. Closing hides, cleans up and frees the
 // buffer. MUIA_Window_CloseRequest is an event (every set), sent by the close gadget or
 // platform::mui::closerequest.
+//
+// Border scrollers: a strip of MUI_SCROLLER_SIZE pixels along the right (bottom, left) edge of the
+// window's inner area is the window's border for scrollers when MUIA_Window_UseRightBorderScroller
+// (UseBottomBorderScroller) is TRUE or a Prop of the window asks for that border (classes.h). The
+// root then gets the inner area less the strips, and the border Props are laid out along their
+// strips: the sides from the top down to the bottom strip, the bottom between the side strips.
+// MUIA_Window_Width and Height (and the size taken from the root) include the strips.
 //
 // Input (platform::mui::windowinput): every event goes to the event handler nodes whose
 // ehn_Events match its class, wherever the pointer is, highest priority first and in insertion
@@ -62,8 +69,8 @@ constexpr ULONG MUIA_Window_RootObject = 0x8042CBA5;        // ISG
 constexpr ULONG MUIA_Window_SizeGadget = 0x8042E33D;        // I
 constexpr ULONG MUIA_Window_Title = 0x8042AD3D;             // ISG: a text or NULL
 constexpr ULONG MUIA_Window_TopEdge = 0x80427C66;           // IG
-constexpr ULONG MUIA_Window_UseBottomBorderScroller = 0x80424E79;  // I
-constexpr ULONG MUIA_Window_UseRightBorderScroller = 0x8042C05E;   // I
+constexpr ULONG MUIA_Window_UseBottomBorderScroller = 0x80424E79;  // IG
+constexpr ULONG MUIA_Window_UseRightBorderScroller = 0x8042C05E;   // IG
 constexpr ULONG MUIA_Window_Width = 0x8042DCAE;             // IG
 constexpr ULONG MUIA_Window_Window = 0x80426A42;            // G: the intuition window or NULL
 constexpr ULONG MUIA_Window_NoShadowFlag = 0x80429528;      // I: stored (ours: a flag for the host)
@@ -110,6 +117,9 @@ void windowtimers(Object* win);
 // a 1-pixel LOOK_ACTIVE outline on the edge of its box. MUI_Redraw calls it after every draw.
 constexpr ULONG LOOK_ACTIVE = 0xFFE08000;
 void windowmark(Object* obj);
+// A border Prop tells its window at Setup which border it sits in (MUIV_Prop_UseWinBorder_Left,
+// _Right or _Bottom), and at Cleanup that it left (_None). The next layout of the window follows.
+void windowborder(Object* win, Object* obj, LONG side);
 // The event handler nodes of a window, in dispatch order.
 std::vector<MUI_EventHandlerNode*> eventhandlers(Object* win);
 // Keys for String objects (string.cpp): a typed key (13 Return, 8 backspace); whether obj is one.

@@ -17,29 +17,41 @@
 // outputs, one after another or at the same time; every playback starts at the beginning and
 // keeps the sample's data alive, so a sample may be disposed while it plays.
 //
-// An output plays on a unit of the unit map (units 0 to 3 at boot, all on the default device);
-// NewObject fails for a unit that is not in the map. Each start runs one playback process that
-// feeds the sink and then replies the message given with MMM_ReplyAtEnd (if any); its result
-// is then readable as MMA_AudioResult. The message comes back in every case, exactly once:
+// An output plays on a unit of the unit map. The map gives each unit a host device: at boot
+// units 0 to 3, all on SDL's default device (""); setaudiounit() points a unit at a named SDL
+// device or adds a unit, removeaudiounit() takes one out. NewObject fails for a unit that is
+// not in the map (there is no fallback to unit 0). Each start runs one playback process that
+// joins the mixer of its unit's device and then replies the message given with MMM_ReplyAtEnd
+// (if any); its result is then readable as MMA_AudioResult. The message comes back in every
+// case, exactly once:
 // - played to the end: after the sample's duration (AUDIO_DONE);
 // - stopped with MMM_Stop or by disposing the output: before that call returns (AUDIO_ABORTED);
-// - a start that cannot play (nothing connected, the sink's device does not open, no process):
+//   only that playback stops, the others in the mix play on;
+// - a start that cannot play (nothing connected, the device cannot be had, no process):
 //   at once, MMM_Start then returning FALSE when it knew before starting (AUDIO_FAILED);
 // - an output disposed with a message that was never started: replied by the dispose.
 // So a caller's port can be deleted as soon as every output it used has been disposed.
 //
-// Sinks: the silent sink "plays" by waiting on the virtual clock for the sample's duration (no
-// real time passes under the autoadvance or manual clock); the SDL2 sink plays for people.
+// Mixing: one mixer per device (units that share a device share it). Every playback on it is
+// converted to 48 kHz stereo (linear interpolation; mono on both sides, channels past the second
+// dropped) and summed, clipped at full scale. The SDL2 mixer opens its device at that format
+// with the first playback and closes it 2 s (on the clock) after the last one ends; the mixing
+// runs in SDL's callback. The silent mixer does the same arithmetic as the virtual clock
+// passes and throws the result away unless a test captures it (startaudiocapture).
 // audiosink::automatic (the default) takes SDL2 only when the clock runs in real time, the
-// process is not under test (KESTREL_TESTING unset), KESTREL_AUDIO is not "silent" and a device
-// opens; otherwise the silent sink, which never fails.
+// process is not under test (KESTREL_TESTING unset), KESTREL_AUDIO is not "silent" and the
+// device opens; otherwise the silent mixer, which keeps each playback's time on the clock
+// (several at once, each ending at its own time; no real time passes under the autoadvance or
+// manual clock) and never fails. audiosink::sdl fails a playback whose device does not open.
+// An SDL playback takes real time whatever the clock.
 //
 // Fault points: "MediaObject:file.stream", "MediaObject:audio.output" (creation),
-// "AudioDevice" (the sink's device fails to open, so the playback fails), and exec's
+// "AudioDevice" (a playback cannot have its device's mixer, so it fails), and exec's
 // "CreateNewProc" for the playback process.
 // Threads: an output and its samples belong to one task (the one that made them); the
 // playbacks run on processes of their own ("audio.output playback"; one ends just after its
-// reply, and disposing its output waits for that) and touch only their own copy of the state.
+// reply, and disposing its output waits for that) and touch only their own copy of the state
+// and, under the mixer's lock, their voice in the mix that SDL's callback reads.
 #pragma once
 
 #include <cstdint>
@@ -98,13 +110,21 @@ struct audioplayback {
   LONG unit = 0;
   std::string sink;  // "silent" or "sdl"
   ULONG rate = 0, channels = 0;
-  uint64_t frames = 0;  // frames handed to the sink
-  uint64_t hash = 0;    // FNV-1a over the 16-bit samples handed to the sink, as little-endian bytes
+  uint64_t frames = 0;  // frames of the sample the mix took (all of it when played to the end)
+  uint64_t hash = 0;    // FNV-1a over the 16-bit samples of those frames, as little-endian bytes
   audioresult result = AUDIO_IDLE;
   uint64_t started = 0, ended = 0;  // the clock at the start and at the reply
 };
 std::vector<audioplayback> audioplaybacks();
 int activeplaybacks();  // playbacks started and not yet replied
+
+// Tests: the silent mix of a unit's device from startaudiocapture() to now, as interleaved
+// stereo floats at 48 kHz (at most 20 s; frame k is at clock time k / 48000 s after the start,
+// rounded down). Empty before startaudiocapture() or for a unit not in the map. Cleared at boot.
+void startaudiocapture();
+std::vector<float> audiocapture(LONG unit);
+// SDL2 devices open now: one per device in use or lingering after its last playback.
+int audiodevicesopen();
 
 // FNV-1a as audioplayback::hash computes it, for tests that know the samples.
 uint64_t audiohash(const int16_t* samples, size_t count, uint64_t hash = 0xcbf29ce484222325ull);

@@ -114,41 +114,27 @@ void finish(playback& p, const char* sinkname, uint64_t frames, uint64_t hash, u
 
 LONG playbackentry(APTR arg, APTR) {
   playback& p = *static_cast<playback*>(arg);
-  const pcmsample& pcm = *p.pcm;
   const uint64_t started = p.started;
-  std::unique_ptr<audio::sink> s;
-  bool opened = false;
+  std::shared_ptr<audio::mixer> m;
+  const char* sinkname = "silent";
   if (wantsdl(p.mode)) {
-    s = audio::makesdlsink(p.device);
-    opened = s->open(pcm.rate, pcm.channels, started);
-    // Without a device the automatic choice keeps the time in silence instead.
-    if (!opened && p.mode == audiosink::automatic) s.reset();
+    m = audio::sdlmixer(p.device);
+    sinkname = "sdl";
   }
-  if (!s) {
-    s = audio::makesilentsink();
-    opened = s->open(pcm.rate, pcm.channels, started);
+  // Without a device the automatic choice keeps the time in silence instead.
+  if (!m && p.mode != audiosink::sdl) {
+    m = audio::silentmixer(p.device);
+    sinkname = "silent";
   }
-  if (!opened) {
-    finish(p, s->name(), 0, audiohash(nullptr, 0), started, AUDIO_FAILED);
-    return 0;
+  audio::playresult r;
+  if (m) {
+    sinkname = m->name();
+    r = m->play(p.pcm, started, p.abort);
   }
-  // Chunks of about 50 ms, so an abort is heard promptly.
-  const uint64_t chunk = std::max<uint64_t>(256, pcm.rate / 20);
-  const uint64_t total = pcm.frames();
-  uint64_t done = 0, hash = audiohash(nullptr, 0);
-  bool ok = true;
-  while (ok && done < total) {
-    uint64_t n = std::min(chunk, total - done);
-    const int16_t* at = pcm.data.data() + done * pcm.channels;
-    ok = s->play(at, n, p.abort);
-    if (!ok) break;
-    hash = audiohash(at, size_t(n * pcm.channels), hash);
-    done += n;
-  }
-  if (ok) ok = s->drain(p.abort);
-  const char* name = s->name();
-  s.reset();  // the device is closed before the reply
-  finish(p, name, done, hash, started, ok ? AUDIO_DONE : AUDIO_ABORTED);
+  m.reset();  // let go of the device before the reply
+  const pcmsample& pcm = *p.pcm;
+  uint64_t hash = audiohash(pcm.data.data(), size_t(r.frames * pcm.channels));
+  finish(p, sinkname, r.frames, hash, started, r.result);
   return 0;
 }
 
@@ -290,7 +276,8 @@ void setupclasses(Library*) { audioclasses(); }
   for (const char* name : {"multimedia/audio.output", "multimedia/file.stream"})
     addbuiltinlibrary(name, 52, 0, sizeof(Library), setupclasses);
   atboot([] { state().reset(); });
-  atshutdown([] { audio::sdlshutdown(); });
+  atboot([] { audio::mixersreset(); });
+  atshutdown([] { audio::mixersreset(); });
   return true;
 }();
 
@@ -362,6 +349,21 @@ uint64_t audiohash(const int16_t* samples, size_t count, uint64_t hash) {
     hash = (hash ^ (v >> 8)) * 0x100000001b3ull;
   }
   return hash;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+std::vector<float> audiocapture(LONG unit) {
+  std::string device;
+  {
+    std::lock_guard<std::mutex> g(state().lock);
+    auto u = state().units.find(unit);
+    if (u == state().units.end()) return {};
+    device = u->second;
+  }
+  return audio::capturedmix(device);
 }
 
 }  // namespace platform

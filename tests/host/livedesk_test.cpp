@@ -473,6 +473,26 @@ TEST_F(liveloop, HostKeysArriveAsRawKeys) {
   CloseWindow(w);
 }
 
+TEST_F(liveloop, HostTextReachesUnitZeroWhenItChangesOrTheViewGainsFocus) {
+  SDL_Event change{}, focus{};
+  change.type = SDL_CLIPBOARDUPDATE;
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  struct {
+    SDL_Event event;
+    const char* host;
+    std::string clip;
+  } cases[] = {{change, "h\xC3\xA9llo \xE2\x82\xAC", "h\xE9llo ?"}, {focus, "on focus", "on focus"}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);  // the dummy display keeps a clipboard of its own
+    ASSERT_EQ(SDL_SetClipboardText(c.host), 0);
+    runwith({c.event});
+    std::string text;
+    ASSERT_TRUE(platform::ftxttext(platform::clipbytes(PRIMARY_CLIP), text)) << c.host;
+    EXPECT_EQ(text, c.clip);
+  }
+}
+
 #endif
 
 }  // namespace

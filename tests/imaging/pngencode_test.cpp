@@ -1,5 +1,7 @@
 // The PNG encoder, read back through libpng as an independent decoder.
 #include <gtest/gtest.h>
+
+#include "platform/zlib/zlib.h"
 #include <png.h>
 #include <zlib.h>
 
@@ -237,7 +239,7 @@ TEST(PngEncode, RefusalsGiveAnErrorCodeAndNoBuffer) {
     const char* point;
     uint64_t n;
     ULONG code;
-  } faults[] = {{"z.library", 1, errorcode("LIB")}, {"AllocVec", 1, errorcode("MEM")}, {"AllocVec", 2, errorcode("MEM")}};
+  } faults[] = {{"OpenLibrary:z.library", 1, errorcode("LIB")}, {"AllocVec", 1, errorcode("MEM")}, {"AllocVec", 2, errorcode("MEM")}};
   for (const fault& f : faults) {
     platform::failnth(f.point, f.n);
     size_t size = 0;
@@ -246,6 +248,20 @@ TEST(PngEncode, RefusalsGiveAnErrorCodeAndNoBuffer) {
     EXPECT_EQ(error, f.code) << f.point << " " << f.n;
     platform::clearfaults();
   }
+  // Without z.library nothing is encoded, and the library is never left open.
+  platform::setabsent("z.library");
+  ULONG error = 0;
+  EXPECT_EQ(pngencode(4, 4, p.red, p.green, p.blue, p.alpha, 4, 9, -1, nullptr, &error), nullptr);
+  EXPECT_EQ(error, errorcode("LIB"));
+  platform::setabsent("z.library", false);
+  size_t size = 0;
+  UBYTE* png = pngencode(4, 4, p.red, p.green, p.blue, p.alpha, 4, 9, -1, &size, &error);
+  ASSERT_NE(png, nullptr);
+  pngfree(png);
+  Library* z = openzlib();
+  ASSERT_NE(z, nullptr);
+  EXPECT_EQ(z->lib_OpenCnt, 1) << "each encode closed what it opened";
+  CloseLibrary(z);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Inside sample playback: the decoded sample, the sinks a playback feeds, and the records
+// Inside sample playback: the decoded sample, the mixers a playback joins, and the records
 // behind the two classes (shared by filestream.cpp and audiooutput.cpp).
 #pragma once
 
@@ -26,21 +26,32 @@ constexpr uint64_t maxsamplebytes = uint64_t(64) << 20;
 // Decodes a host file; NULL when it is no sound libsndfile reads or breaks the limits of audio.h.
 std::shared_ptr<const pcmsample> decodesample(const std::string& hostpath);
 
-// Where a playback's frames go. open() then play() for every chunk, then drain(); play and
-// drain return false when the playback was aborted (the flag, or Ctrl-C on the process).
-// start is the clock when the caller started the playback: the silent sink's time runs from
-// there, however late the playback's process gets going.
-class sink {
+// A mixer: every playback on one host device is mixed into one stream (mix.h). There is one
+// mixer per device of the unit map, so units that share a device share its mixer.
+// play() runs on the playback's process: it adds the sample to the mix as started at `start`
+// on the clock, returns when the sample has been heard to its end (AUDIO_DONE) or when abort is
+// set and the process gets Ctrl-C (AUDIO_ABORTED: it is out of the mix on return), or at once
+// with AUDIO_FAILED; frames is how far into the sample the mix came.
+struct playresult {
+  ULONG result = AUDIO_FAILED;
+  uint64_t frames = 0;
+};
+class mixer {
  public:
-  virtual ~sink() = default;
-  virtual bool open(ULONG rate, ULONG channels, uint64_t start) = 0;
-  virtual bool play(const int16_t* samples, uint64_t frames, const std::atomic<bool>& abort) = 0;
-  virtual bool drain(const std::atomic<bool>& abort) = 0;
+  virtual ~mixer() = default;
+  virtual playresult play(const std::shared_ptr<const pcmsample>& pcm, uint64_t start, const std::atomic<bool>& abort) = 0;
   virtual const char* name() const = 0;
 };
-std::unique_ptr<sink> makesilentsink();
-std::unique_ptr<sink> makesdlsink(const std::string& device);
-void sdlshutdown();  // quits SDL's audio when it was started
+
+// The mixers of a device. silent: always there (NULL only at the "AudioDevice" fault point),
+// mixing as the clock passes and keeping the mix only for audiocapture(). sdl: opens SDL's
+// device on first use (NULL when it does not open) and closes it a while after its last
+// playback (audio.h).
+std::shared_ptr<mixer> silentmixer(const std::string& device);
+std::shared_ptr<mixer> sdlmixer(const std::string& device);
+void mixersreset();  // at boot and at shutdown: closes SDL's devices and quits its audio
+// The silent mix of a device since startaudiocapture() (audio.h); empty when not capturing.
+std::vector<float> capturedmix(const std::string& device);
 
 struct samplerec {
   std::shared_ptr<const pcmsample> pcm;

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -422,6 +423,86 @@ TEST_F(Playback, PlaybacksOverlap) {
   EXPECT_EQ(next(), &again);
   EXPECT_EQ(now() - t1, 100000u);
   EXPECT_EQ(audioplaybacks().back().hash, log[0].hash);
+}
+
+// The silent mix of a unit as runs of (left channel in 16-bit steps, frames); both sides
+// must agree, since every source here is mono.
+std::vector<std::pair<int, size_t>> runs(const std::vector<float>& mix) {
+  std::vector<std::pair<int, size_t>> r;
+  for (size_t i = 0; i + 1 < mix.size(); i += 2) {
+    EXPECT_EQ(mix[i], mix[i + 1]) << "frame " << i / 2;
+    int v = int(std::lround(mix[i] * 32768.0f));
+    if (r.empty() || r.back().first != v)
+      r.push_back({v, 1});
+    else
+      r.back().second++;
+  }
+  return r;
+}
+
+std::vector<int16_t> level(size_t frames, int16_t v) { return std::vector<int16_t>(frames, v); }
+
+TEST_F(Playback, PlaybacksOnOneDeviceAreMixedAndEachEndsOnItsOwn) {
+  ASSERT_TRUE(writefile("RAM:a", wav(level(480, 1000), 48000, 1)));  // 10 ms
+  ASSERT_TRUE(writefile("RAM:b", wav(level(240, 2000), 24000, 1)));  // 10 ms, converted
+  Object* a = load("RAM:a");
+  Object* b = load("RAM:b");
+  ASSERT_TRUE(a && b);
+  setaudiounit(1, "elsewhere");  // units 0 and 2 share the default device, unit 1 has its own
+  startaudiocapture();
+  const uint64_t t0 = now();
+
+  playmessage m[3];
+  Object* outs[3] = {output(0), output(2), output(1)};
+  ASSERT_TRUE(play(a, outs[0], m[0]));
+  waitfor(5000, 0);
+  ASSERT_TRUE(play(b, outs[1], m[1]));
+  ASSERT_TRUE(play(a, outs[2], m[2]));
+  std::vector<std::pair<playmessage*, uint64_t>> back;
+  for (int i = 0; i < 3; i++) {
+    playmessage* p = next();
+    back.push_back({p, now() - t0});
+  }
+  EXPECT_EQ(back[0], std::make_pair(&m[0], uint64_t(10000)));
+  EXPECT_EQ(back[1].second, uint64_t(15000));
+  EXPECT_EQ(back[2].second, uint64_t(15000));
+  waitfor(5000, 0);
+
+  // 48 frames a millisecond: a alone, a and b summed, b alone, then silence.
+  EXPECT_EQ(runs(audiocapture(0)), (std::vector<std::pair<int, size_t>>{{1000, 240}, {3000, 240}, {2000, 240}, {0, 240}}));
+  EXPECT_EQ(audiocapture(2), audiocapture(0));
+  EXPECT_EQ(runs(audiocapture(1)), (std::vector<std::pair<int, size_t>>{{0, 240}, {1000, 480}, {0, 240}}));
+  EXPECT_TRUE(audiocapture(9).empty());  // no such unit
+}
+
+TEST_F(Playback, StoppingOnePlaybackLeavesTheOthersInTheMix) {
+  ASSERT_TRUE(writefile("RAM:a", wav(level(48000, 1000), 48000, 1)));  // 1 s
+  ASSERT_TRUE(writefile("RAM:b", wav(level(8000, -3000), 8000, 1)));   // 1 s
+  Object* a = load("RAM:a");
+  Object* b = load("RAM:b");
+  ASSERT_TRUE(a && b);
+  startaudiocapture();
+  const uint64_t t0 = now();
+  Object* first = output();
+  Object* second = output();
+  playmessage ma, mb;
+  ASSERT_TRUE(play(a, first, ma));
+  ASSERT_TRUE(play(b, second, mb));
+  waitfor(10000, 0);
+  forget(first);
+  DisposeObject(first);
+  EXPECT_EQ(GetMsg(port), &ma.msg);
+  waitfor(10000, 0);
+  EXPECT_EQ(runs(audiocapture(0)), (std::vector<std::pair<int, size_t>>{{-2000, 480}, {-3000, 480}}));
+  EXPECT_EQ(next(), &mb);
+  EXPECT_EQ(now() - t0, 1000000u);
+  EXPECT_EQ(result(second), ULONG(AUDIO_DONE));
+  auto log = audioplaybacks();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].result, AUDIO_ABORTED);
+  EXPECT_EQ(log[0].frames, 480u);  // 10 ms of it reached the mix
+  EXPECT_EQ(log[0].hash, audiohash(level(480, 1000).data(), 480));
+  EXPECT_EQ(log[1].frames, 8000u);
 }
 
 }  // namespace

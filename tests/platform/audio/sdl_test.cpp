@@ -1,5 +1,6 @@
-// The SDL2 sink, on SDL's dummy driver so that it runs anywhere: a short sample plays in real
-// time and a long one stops at once.
+// The SDL2 mixer, on SDL's dummy driver so that it runs anywhere: a short sample plays in real
+// time and a long one stops at once; units share a device, which closes some time after its
+// last playback.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -84,6 +85,71 @@ TEST_F(SdlSink, PlaysToTheEndOrStops) {
   EXPECT_EQ(log[0].frames, 441u);
   EXPECT_EQ(log[1].result, AUDIO_ABORTED);
   EXPECT_LT(log[1].frames, 22050u * 10);
+  DisposeObject(shortsample);
+  DisposeObject(longsample);
+}
+
+// On the autoadvance clock the linger before an idle device closes passes in no time, while the
+// device itself plays in real time.
+class SdlMixer : public SdlSink {
+ protected:
+  bootoptions options() override {
+    auto o = platformtest::options();
+    o.clock = clockmode::autoadvance;
+    return o;
+  }
+  Object* start(Object* sample, LONG unit, Message& m) {
+    m.mn_ReplyPort = port;
+    Object* out = NewObject(nullptr, MMCLASS_AUDIOOUTPUT, MMA_AudioUnit, unit);
+    EXPECT_EQ(audioconnect(sample, 0, out, 0), TRUE);
+    DoMethod(out, MMM_ReplyAtEnd, &m);
+    EXPECT_TRUE(DoMethod(out, MMM_Start, 0));
+    return out;
+  }
+};
+
+TEST_F(SdlMixer, UnitsOfOneDeviceShareItAndItClosesWhenIdle) {
+  ASSERT_TRUE(writefile("RAM:short", wav16(441, 22050)));        // 20 ms
+  ASSERT_TRUE(writefile("RAM:long", wav16(22050 * 10, 22050)));  // 10 s
+  Object* shortsample = MediaNewObjectTags(MMA_Path, "RAM:short", MMA_StreamName, "file.stream", MMA_Decode, 1);
+  Object* longsample = MediaNewObjectTags(MMA_Path, "RAM:long", MMA_StreamName, "file.stream", MMA_Decode, 1);
+  ASSERT_TRUE(shortsample && longsample);
+  EXPECT_EQ(audiodevicesopen(), 0);
+
+  Message a{}, b{}, c{};
+  Object* longout = start(longsample, 2, c);
+  Object* one = start(shortsample, 0, a);
+  Object* two = start(shortsample, 1, b);
+  for (int i = 0; i < 2; i++) {
+    Message* m = WaitPort(port) ? GetMsg(port) : nullptr;
+    EXPECT_TRUE(m == &a || m == &b);
+  }
+  EXPECT_EQ(audiodevicesopen(), 1);  // one device for the three units
+  // Disposing the long playback stops it alone; the others were heard to their end.
+  DisposeObject(longout);
+  EXPECT_EQ(GetMsg(port), &c);
+  auto log = audioplaybacks();
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[0].result, AUDIO_DONE);
+  EXPECT_EQ(log[1].result, AUDIO_DONE);
+  EXPECT_EQ(log[0].frames, 441u);
+  EXPECT_EQ(log[2].result, AUDIO_ABORTED);
+  EXPECT_EQ(log[2].unit, 2);
+
+  // The device lingers for a new playback, then closes; the next playback opens it again.
+  EXPECT_EQ(audiodevicesopen(), 1);
+  waitfor(1000000, 0);
+  EXPECT_EQ(audiodevicesopen(), 1);
+  waitfor(1000001, 0);
+  EXPECT_EQ(audiodevicesopen(), 0);
+  DisposeObject(one);
+  one = start(shortsample, 3, a);
+  EXPECT_EQ(WaitPort(port), &a);
+  EXPECT_EQ(GetMsg(port), &a);
+  EXPECT_EQ(audioplaybacks().back().result, AUDIO_DONE);
+  EXPECT_EQ(audiodevicesopen(), 1);
+  DisposeObject(one);
+  DisposeObject(two);
   DisposeObject(shortsample);
   DisposeObject(longsample);
 }

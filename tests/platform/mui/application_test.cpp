@@ -119,6 +119,30 @@ TEST_F(Application, TimerAndSignalHandlersRunOnTheVirtualClock) {
   EXPECT_TRUE(MUI_DeleteCustomClass(mcc));
 }
 
+TEST_F(Application, AMillisZeroTimerRunsInEveryRoundAndWakesAWaitingLoop) {
+  MUI_CustomClass* mcc = MUI_CreateCustomClass(nullptr, MUIC_Notify, nullptr, sizeof(counterdata), counterdispatch);
+  Object* timed = NewObject(mcc->mcc_Class, nullptr, C_LIMIT, 5, TAG_DONE);
+  Object* app = MUI_NewObject(MUIC_Application, TAG_DONE);
+  ASSERT_TRUE(app && timed);
+  DoMethod(app, OM_ADDMEMBER, MUI_NewObject(MUIC_Family, MUIA_Family_Child, timed, TAG_DONE));
+  MUI_InputHandlerNode tick{};
+  tick.ihn_Object = timed;
+  tick.ihn_Flags = MUIIHNF_TIMER;
+  tick.ihn_Millis = 0;
+  tick.ihn_Method = M_TICK;
+  DoMethod(app, MUIM_Application_AddInputHandler, &tick);
+  const uint64_t start = platform::now();
+  for (int i = 0; i < 3; i++) inputround(app);
+  EXPECT_EQ(get(timed, C_COUNT), 3u) << "back-to-back rounds each run it";
+  EXPECT_EQ(platform::now(), start) << "no clock time was needed";
+  // A loop that waits for signals is woken for it: the waits end and the ticks go on.
+  EXPECT_EQ(rununtilid(app), 77);
+  EXPECT_EQ(get(timed, C_COUNT), 5u);
+  DoMethod(app, MUIM_Application_RemInputHandler, &tick);
+  MUI_DisposeObject(app);
+  EXPECT_TRUE(MUI_DeleteCustomClass(mcc));
+}
+
 TEST_F(Application, ApplicationsInOtherTasksRunTheirOwnLoops) {
   std::atomic<Object*> other{nullptr};
   std::atomic<LONG> result{0};

@@ -220,6 +220,20 @@ TEST_F(Area, NestedGroupsShareSpaceByWeightWithinFixedSizes) {
   MUI_DisposeObject(win);
 }
 
+TEST_F(Area, CellsAtTheirLimitsLeaveTheRestToTheOthers) {
+  // An even share of 60 is 30 each: below the first cell's minimum of 32 and above the second's
+  // fixed 12. The fixed one keeps 12 and the first gets all the rest, not just its minimum.
+  Object* grows = MUI_NewObject(MUIC_Rectangle, MUIA_InnerTop, 16, MUIA_InnerBottom, 16, TAG_DONE);
+  Object* fixed = MUI_NewObject(MUIC_Rectangle, MUIA_FixHeight, 12, TAG_DONE);
+  Object* col = MUI_NewObject(MUIC_Group, MUIA_Group_Spacing, 0, MUIA_Group_Child, grows, MUIA_Group_Child, fixed,
+                              TAG_DONE);
+  Object* win = openwindow(col, 20, 60);
+  ASSERT_TRUE(win);
+  EXPECT_EQ(boxof(grows), (box{0, 0, 20, 48}));
+  EXPECT_EQ(boxof(fixed), (box{0, 48, 20, 12}));
+  MUI_DisposeObject(win);
+}
+
 TEST_F(Area, GroupSizesAddUpAndColumnsAlign) {
   Object* a = MUI_NewObject(MUIC_Rectangle, MUIA_FixWidth, 10, MUIA_FixHeight, 5, TAG_DONE);
   Object* b = MUI_NewObject(MUIC_Rectangle, MUIA_FixWidth, 30, MUIA_FixHeight, 5, TAG_DONE);

@@ -52,7 +52,8 @@ TEST_F(Balance, DraggingMovesTheBorderBetweenItsNeighbours) {
   };
   const drag drags[] = {
       {true, 0, 30, 130, 70},    {true, 0, -40, 60, 140},  {true, 0, -150, 0, 200},  // clamped at 0
-      {false, 0, 25, 125, 75},   {true, 50, 80, 150, 50},                           // b keeps its minimum
+      {false, 0, 25, 125, 75},   {false, 0, -60, 40, 160}, {true, 50, 80, 150, 50},  // b keeps its minimum
+      {false, 50, 80, 150, 50},
   };
   for (const drag& d : drags) {
     balanced w(d.horiz, d.minb);
@@ -62,6 +63,31 @@ TEST_F(Balance, DraggingMovesTheBorderBetweenItsNeighbours) {
     EXPECT_EQ(w.size(w.a), d.a) << d.horiz << " " << d.delta;
     EXPECT_EQ(w.size(w.b), d.b) << d.horiz << " " << d.delta;
     EXPECT_EQ(w.size(w.a) + w.size(w.bal) + w.size(w.b), 206);
+    // The weights along the group move, keeping their sum; the others stay.
+    const ULONG along = d.horiz ? MUIA_HorizWeight : MUIA_VertWeight, across = d.horiz ? MUIA_VertWeight : MUIA_HorizWeight;
+    EXPECT_EQ(get(w.a, along) + get(w.b, along), 200u);
+    EXPECT_EQ(LONG(get(w.a, along)), d.a) << "the sizes follow the weights";
+    EXPECT_EQ(get(w.a, across), 100u);
+    EXPECT_EQ(get(w.b, across), 100u);
+  }
+}
+
+TEST_F(Balance, ItLiesAcrossItsGroupWithAGrooveAndAGrip) {
+  // Side by side it stands upright, the group's full height; stacked it lies across the full
+  // width. A groove runs along its middle, and a raised grip sits in the middle of the groove.
+  for (bool horiz : {true, false}) {
+    balanced w(horiz);
+    const box k = boxof(w.bal);
+    EXPECT_EQ(k, horiz ? (box{100, 0, 6, 40}) : (box{0, 100, 40, 6})) << horiz;
+    // Along the groove, clear of the grip (8..31): a dark line and a light one beside it.
+    for (LONG along : {0, 4, 35, 39}) {
+      const LONG x = horiz ? k.left + 2 : along, y = horiz ? along : k.top + 2;
+      EXPECT_EQ(pixel(w.win, x, y), LOOK_SHADOW) << horiz << " " << along;
+      EXPECT_EQ(pixel(w.win, horiz ? x + 1 : x, horiz ? y : y + 1), LOOK_SHINE) << horiz << " " << along;
+    }
+    // The grip's raised corners.
+    EXPECT_EQ(pixel(w.win, horiz ? k.left : 8, horiz ? 8 : k.top), LOOK_SHINE) << horiz;
+    EXPECT_EQ(pixel(w.win, horiz ? k.left + 5 : 31, horiz ? 31 : k.top + 5), LOOK_SHADOW) << horiz;
   }
 }
 

@@ -110,14 +110,16 @@ TEST_F(MoreClasses, VirtualGroupsShowAWindowOntoLargerContents) {
   Object* scroll = MUI_NewObject(MUIC_Scrollgroup, MUIA_Scrollgroup_Contents, virt, MUIA_Scrollgroup_UseWinBorder,
                                  FALSE, TAG_DONE);
   Object* win = MUI_NewObject(MUIC_Window, MUIA_Window_Borderless, TRUE, MUIA_Window_Width, 50, MUIA_Window_Height,
-                              40, MUIA_Window_RootObject, scroll, TAG_DONE);
+                              60, MUIA_Window_RootObject, scroll, TAG_DONE);
   set(win, MUIA_Window_Open, TRUE);
   ASSERT_EQ(get(win, MUIA_Window_Open), 1u);
   EXPECT_EQ(get(win, MUIA_Window_Width), 50u) << "a virtual group does not force its contents' size";
   EXPECT_EQ(boxof(big), (box{0, 0, 300, 200}));
   set(virt, MUIA_Virtgroup_Left, 20);
   EXPECT_EQ(boxof(big), (box{-20, 0, 300, 200}));
-  EXPECT_EQ(pixel(win, 41, 31), 0xFFFF0000u) << "the last contents pixel left of and above the scrollers";
+  EXPECT_EQ(pixel(win, 50 - MUI_SCROLLER_SIZE - 1, 60 - MUI_SCROLLER_SIZE - 1), 0xFFFF0000u)
+      << "the last contents pixel left of and above the scrollers";
+  EXPECT_NE(pixel(win, 50 - MUI_SCROLLER_SIZE, 60 - MUI_SCROLLER_SIZE - 1), 0xFFFF0000u) << "the scroller's edge";
   MUI_DisposeObject(win);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/input/input.h"
 #include "platform/intuition/intuition.h"
 #include "platform/mui/application.h"
+#include "platform/mui/classes.h"
 #include "platform/mui/controls.h"
 #include "platform/mui/demo.h"
 #include "platform/mui/group.h"
@@ -120,7 +121,6 @@ TEST_F(Demo, SharedDemoWindowLaysOutEveryClass) {
       EXPECT_FALSE(overlap) << o.name << " overlaps " << d.objects[i].name;
     }
     boxes.push_back(b);
-    if (o.name == "balance") continue;  // a gap: it draws nothing of its own
     int other = 0;
     for (LONG y = b.top; y < b.top + b.height; ++y)
       for (LONG x = b.left; x < b.left + b.width; ++x) other += ReadRGBPixel(w->RPort, x, y) != back;
@@ -134,6 +134,24 @@ TEST_F(Demo, SharedDemoWindowLaysOutEveryClass) {
   ASSERT_TRUE(lv);
   EXPECT_GT(boxof(lv).left, text.left + text.width);
   EXPECT_LT(boxof(lv).top, text.top + text.height);
+  // The border scroller fills the right border strip beside the root, from the top down, and
+  // moves the slider.
+  Object* slider = nullptr;
+  Object* prop = nullptr;
+  for (const demoobject& o : d.objects) {
+    if (o.name == "slider") slider = o.obj;
+    if (o.name == "borderprop") prop = o.obj;
+  }
+  ASSERT_TRUE(slider && prop);
+  Object* root = reinterpret_cast<Object*>(get(d.window, MUIA_Window_RootObject));
+  const box pb = boxof(prop), rb = boxof(root);
+  EXPECT_EQ(pb, (box{rb.left + rb.width, w->BorderTop, MUI_SCROLLER_SIZE, w->Height - w->BorderTop - w->BorderBottom}));
+  EXPECT_EQ(pb.left + pb.width, w->Width - w->BorderRight);
+  const LONG x = pb.left + pb.width / 2, down = pb.top + pb.height - MUI_SCROLLER_SIZE / 2;
+  press(d.window, x, down);
+  release(d.window, x, down);
+  EXPECT_EQ(get(prop, MUIA_Prop_First), 31u);
+  EXPECT_EQ(get(slider, MUIA_Numeric_Value), 31u);
   if (const char* png = std::getenv("KESTREL_DEMO_PNG")) {
     EXPECT_TRUE(platform::savescreenpng(w->WScreen, png));
   }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/intuition/intuition.h"
+#include "platform/mui/application.h"
 #include "platform/mui/area.h"
+#include "platform/mui/group.h"
 #include "platform/mui/muidriver.h"
 #include "platform/mui/window.h"
 #include "tests/support/platformtest.h"
@@ -54,6 +56,34 @@ TEST_F(WindowScreen, ObjectsKnowTheirScreenInSetupAndAskMinMax) {
   MUI_DisposeObject(win);
   EXPECT_TRUE(MUI_DeleteCustomClass(mcc));
   UnlockPubScreen(nullptr, scr);
+}
+
+TEST_F(WindowScreen, ActivatingOneWindowDeactivatesTheOther) {
+  auto box = [] { return MUI_NewObject(MUIC_Rectangle, MUIA_FixWidth, 40, MUIA_FixHeight, 20, TAG_DONE); };
+  Object* w1 = MUI_NewObject(MUIC_Window, MUIA_Window_Title, "one", MUIA_Window_RootObject, box(), TAG_DONE);
+  Object* w2 = MUI_NewObject(MUIC_Window, MUIA_Window_Title, "two", MUIA_Window_RootObject, box(), TAG_DONE);
+  Object* app = MUI_NewObject(MUIC_Application, MUIA_Application_Window, w1, MUIA_Application_Window, w2, TAG_DONE);
+  ASSERT_NE(app, nullptr);
+  set(w1, MUIA_Window_Open, TRUE);
+  set(w2, MUIA_Window_Open, TRUE);
+  inputround(app);
+  ASSERT_EQ(get(w1, MUIA_Window_Activate), 0u);
+  ASSERT_EQ(get(w2, MUIA_Window_Activate), 1u);
+  set(w1, MUIA_Window_Activate, TRUE);
+  inputround(app);
+  EXPECT_EQ(get(w1, MUIA_Window_Activate), 1u);
+  EXPECT_EQ(get(w2, MUIA_Window_Activate), 0u) << "only one window is active";
+  EXPECT_EQ(platform::intuitionbase()->ActiveWindow, reinterpret_cast<Window*>(get(w1, MUIA_Window_Window)));
+  // Activating a closed window only records the wish; opening it then activates it.
+  set(w2, MUIA_Window_Open, FALSE);
+  set(w2, MUIA_Window_Activate, TRUE);
+  inputround(app);
+  EXPECT_EQ(get(w1, MUIA_Window_Activate), 1u);
+  set(w2, MUIA_Window_Open, TRUE);
+  inputround(app);
+  EXPECT_EQ(get(w1, MUIA_Window_Activate), 0u);
+  EXPECT_EQ(get(w2, MUIA_Window_Activate), 1u);
+  MUI_DisposeObject(app);
 }
 
 }  // namespace
