@@ -19,7 +19,11 @@ namespace {
 // The scripts and records are the process's (tests drive one thing at a time).
 struct scripts {
   std::mutex lock;
-  std::deque<IPTR> menus;  // user data; 0 = none
+  struct menuscript {
+    IPTR userdata;             // 0 = none (when no keys)
+    std::vector<UWORD> keys;   // typed into the menu when not empty
+  };
+  std::deque<menuscript> menus;
   std::vector<popuprecord> popups;
   std::deque<LONG> answers;
   std::vector<requestrecord> requests;
@@ -207,7 +211,7 @@ void walk(Object* o, int depth, std::vector<menuline>& out) {
 
 // The next scripted choice applied to strip; the chosen item or NULL.
 Object* scripted(Object* strip, LONG x, LONG y) {
-  IPTR want = 0;
+  scripts::menuscript want{0, {}};
   {
     std::lock_guard<std::mutex> g(state().lock);
     if (!state().menus.empty()) {
@@ -215,9 +219,11 @@ Object* scripted(Object* strip, LONG x, LONG y) {
       state().menus.pop_front();
     }
   }
-  Object* chosen = want ? finditem(strip, want) : nullptr;
   popuprecord rec{x, y, menutree(strip), 0};
-  if (chosen && choose(chosen)) rec.chosen = want;
+  Object* chosen = !want.keys.empty() ? keyedchoice(strip, want.keys)
+                   : want.userdata    ? finditem(strip, want.userdata)
+                                      : nullptr;
+  if (chosen && choose(chosen)) rec.chosen = get(chosen, MUIA_UserData);
   else chosen = nullptr;
   std::lock_guard<std::mutex> g(state().lock);
   state().popups.push_back(rec);
@@ -288,9 +294,13 @@ Object* shortcutitem(Object* strip, UWORD ch) {
 
 void scriptmenu(IPTR userdata) {
   std::lock_guard<std::mutex> g(state().lock);
-  state().menus.push_back(userdata);
+  state().menus.push_back({userdata, {}});
 }
 void scriptmenunone() { scriptmenu(0); }
+void scriptmenukeys(const std::vector<UWORD>& rawcodes) {
+  std::lock_guard<std::mutex> g(state().lock);
+  state().menus.push_back({0, rawcodes});
+}
 
 std::vector<popuprecord> popups() {
   std::lock_guard<std::mutex> g(state().lock);

@@ -593,8 +593,13 @@ BOOL windowinput(Object* win, IntuiMessage* imsg) {
     else menupress(win, imsg->MouseX, imsg->MouseY);
   } else if (imsg->Class == IDCMP_MOUSEBUTTONS && imsg->Code == MENUUP) {
     menurelease(win, imsg->MouseX, imsg->MouseY);
+  } else if ((imsg->Class == IDCMP_VANILLAKEY || imsg->Class == IDCMP_RAWKEY) && menukey(win, imsg)) {
+    // taken by the held menu
   } else if (imsg->Class == IDCMP_VANILLAKEY && (imsg->Qualifier & IEQUALIFIER_RCOMMAND)) {
-    menushortcut(win, imsg->Code);
+    if (!(imsg->Qualifier & IEQUALIFIER_REPEAT)) menushortcut(win, imsg->Code);  // once per press
+  } else if (imsg->Class == IDCMP_VANILLAKEY && (imsg->Qualifier & IEQUALIFIER_REPEAT) &&
+             (imsg->Code == 13 || (imsg->Code == ' ' && !isstring(reinterpret_cast<Object*>(d->activeobject))))) {
+    // a held Return or Space acts once: no second click, acknowledge or double-click
   } else if ((imsg->Class == IDCMP_VANILLAKEY || imsg->Class == IDCMP_RAWKEY) &&
              controlkey(reinterpret_cast<Object*>(d->activeobject), imsg)) {
     // taken by the active control

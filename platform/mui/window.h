@@ -38,7 +38,10 @@
 // control takes its own keys first: a Cycle steps on with Space or cursor down and back with
 // Shift-Space or cursor up (wrapping); a Radio moves with the cursor keys (up/left back,
 // down/right on, clamped); a Numeric or Slider steps by one with cursor left/right. A Listview
-// takes its keys and clicks through its list's own event handler node (list.h).
+// takes its keys and clicks through its list's own event handler node (list.h). Held keys repeat
+// (IEQUALIFIER_REPEAT): typing and the cursor keys act on every repeat; a repeated Return, a
+// repeated Space outside a string and a repeated shortcut do nothing. While a menu is held open,
+// keys go to it (menukey in menu.h).
 #pragma once
 
 #include <cstdint>

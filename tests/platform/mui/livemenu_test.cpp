@@ -225,4 +225,44 @@ TEST_F(LiveMenus, ALivePopupWaitsForTheChoiceAtItsCoordinates) {
   MUI_DisposeObject(strip);
 }
 
+// The keys reach a live pop-up's own window; Ctrl-C to the waiting task ends it with no choice.
+TEST_F(LiveMenus, ALivePopupTakesKeysAndEndsOnCtrlC) {
+  Object* strip = MUI_NewObject(
+      MUIC_Menustrip, MUIA_Family_Child,
+      MUI_NewObject(MUIC_Menu, MUIA_Menu_Title, "Zoom", MUIA_Family_Child, item("50%", 11), MUIA_Family_Child,
+                    item("100%", 12), TAG_DONE),
+      TAG_DONE);
+  Screen* scr = LockPubScreen(nullptr);
+  ASSERT_TRUE(scr);
+  ScreenToFront(scr);
+  livepopups(true);
+  Task* me = FindTask(nullptr);
+  struct play {
+    std::vector<UWORD> keys;  // typed once the panel is up; empty: Ctrl-C instead
+    IPTR expect;
+  };
+  const play plays[] = {{{RAWKEY_DOWN, RAWKEY_DOWN, RAWKEY_RETURN}, 12}, {{RAWKEY_UP, RAWKEY_ESC}, 0}, {{}, 0}};
+  for (const play& pl : plays) {
+    Process* user = spawn("user", [&]() -> LONG {
+      for (int i = 0; i < 1000; ++i) {
+        Window* a = platform::intuitionbase()->ActiveWindow;
+        if (a && a->LeftEdge == 100 && a->TopEdge == 20) {
+          for (UWORD k : pl.keys) platform::typekey(k);
+          if (pl.keys.empty()) Signal(me, SIGBREAKF_CTRL_C);
+          return 0;
+        }
+        platform::waitfor(1000, 0);
+      }
+      return 1;
+    });
+    ASSERT_TRUE(user);
+    EXPECT_EQ(DoMethod(strip, MUIM_Menustrip_Popup, 0, 0, 100, 20), pl.expect) << pl.keys.size();
+    EXPECT_EQ(platform::waitprocess(user), 0);
+  }
+  EXPECT_TRUE(SetSignal(0, SIGBREAKF_CTRL_C) & SIGBREAKF_CTRL_C) << "Ctrl-C stays for the caller's loop";
+  livepopups(false);
+  UnlockPubScreen(nullptr, scr);
+  MUI_DisposeObject(strip);
+}
+
 }  // namespace
