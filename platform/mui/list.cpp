@@ -2,6 +2,7 @@
 #include "platform/mui/list.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "platform/input/input.h"
@@ -47,6 +48,30 @@ IClass* listclass() {
 
 LONG columns(const listdata* d) {
   return LONG(1 + std::count(d->format.begin(), d->format.end(), ','));
+}
+
+// The PREPARSE= (or P=) text of each column of the format: the words of a column part are
+// separated by blanks; a PREPARSE text runs to the end of its column part.
+std::vector<std::string> preparses(const listdata* d) {
+  std::vector<std::string> out(size_t(columns(d)));
+  size_t column = 0, start = 0;
+  const std::string& f = d->format;
+  while (start <= f.size() && column < out.size()) {
+    const size_t end = std::min(f.find(',', start), f.size());
+    const std::string part = f.substr(start, end - start);
+    for (const char* key : {"PREPARSE=", "P="}) {
+      size_t at = part.find(key);
+      // Only as a word of its own: at the start of the part or after a blank.
+      while (at != std::string::npos && at > 0 && part[at - 1] != ' ') at = part.find(key, at + 1);
+      if (at != std::string::npos) {
+        out[column] = part.substr(at + std::strlen(key));
+        break;
+      }
+    }
+    ++column;
+    start = end + 1;
+  }
+  return out;
 }
 
 LONG resolveactive(const listdata* d, IPTR v) {
@@ -450,6 +475,7 @@ IPTR listdispatch(IClass* cl, Object* obj, Msg msg) {
       if (!rp || !(reinterpret_cast<MUIP_Draw*>(msg)->flags & MADF_DRAWOBJECT)) return 0;
       const LONG fh = _font(obj) ? _font(obj)->tf_YSize : 8;
       const LONG cols = columns(d), cw = std::max<LONG>(1, _mwidth(obj) / cols);
+      const std::vector<std::string> pre = preparses(d);
       APTR clip = MUI_AddClipping(_renderinfo(obj), _mleft(obj), _mtop(obj), _mwidth(obj), _mheight(obj));
       LONG y = _mtop(obj);
       for (size_t i = size_t(std::max<LONG>(0, d->first)); i < d->entries.size() && y < _mbottom(obj); ++i, y += fh) {
@@ -458,8 +484,20 @@ IPTR listdispatch(IClass* cl, Object* obj, Msg msg) {
         else if (d->entries[i].selected) fillrect(rp, _mleft(obj), y, _mwidth(obj), fh, LOOK_SELECTION);
         const std::vector<std::string> t = rowtexts(obj, d, d->entries[i].entry);
         for (size_t c = 0; c < t.size(); ++c) {
-          const std::string s = plaintext(t[c].c_str());
-          drawtext(rp, _font(obj), _mleft(obj) + LONG(c) * cw + 2, y, s.c_str(), s.size(), LOOK_TEXT);
+          // The column's PREPARSE goes first; its alignment places the text in the column.
+          const std::vector<textline> lines = parsetext((pre[c] + t[c]).c_str());
+          if (lines.empty()) continue;
+          std::string s;
+          bool bold = false;
+          for (const textrun& r : lines[0].runs) s += r.text, bold = bold || (r.bold && !r.text.empty());
+          if (s.empty()) continue;
+          if (_font(obj)) SetFont(rp, _font(obj));
+          const LONG width = TextLength(rp, s.c_str(), ULONG(s.size())) + (bold ? 1 : 0);
+          const LONG cell = _mleft(obj) + LONG(c) * cw;
+          LONG x = cell + 2;
+          if (lines[0].align == textalign::right) x = std::max(cell + 2, cell + cw - 2 - width);
+          else if (lines[0].align == textalign::centre) x = std::max(cell + 2, cell + (cw - width) / 2);
+          drawtext(rp, _font(obj), x, y, s.c_str(), s.size(), LOOK_TEXT, bold);
         }
       }
       MUI_RemoveClipping(_renderinfo(obj), clip);

@@ -6,7 +6,11 @@
 // MUIM_List_Destruct {entry, pool} frees it on removal (DestructHook, else nothing), and
 // MUIM_List_Display {entry, char** columns} fills the column texts (DisplayHook called as (hook,
 // columns, entry), else column 0 is the entry as text); entry NULL asks for the title row.
-// The columns are as many as MUIA_List_Format has comma-separated parts (at least one).
+// The columns are as many as MUIA_List_Format has comma-separated parts (at least one), of equal
+// width; a part's PREPARSE= (or P=) text, to the end of the part, is put before each of the
+// column's texts when drawn, so "\er" right-aligns and "\eb" bolds the column (one line per row;
+// the other words, BAR, W=, D= and the like, are kept and ignored). listrows gives the Display
+// texts without it.
 // MUIA_List_Active (-1 = none) notifies on every set, unchanged and clamped values included:
 // MUIV_List_Active_Up at the first entry and _Down at the last stay put and still notify, with
 // the resolved position as the value. InsertSingle/Insert keep the active entry where it was

@@ -245,3 +245,36 @@ TEST_F(ListInput, ListkeyRunsTheListsKeysFromOutside) {
 }
 
 }  // namespace
+
+// A column's PREPARSE text aligns what the column shows; listrows keeps the Display texts.
+class ListFormat : public platformtest {};
+
+TEST_F(ListFormat, PreparseAlignsTheColumnText) {
+  struct row {
+    const char* format;
+    int third;  // 0 left, 1 centre, 2 right: where the text's first pixel lies
+  } rows[] = {{"", 0}, {"D=0 BAR", 0}, {"PREPARSE=\033r", 2}, {"W=0 D=0 PREPARSE=\033r", 2}, {"P=\033c", 1},
+              {"XP=\033r", 0}};
+  for (const row& r : rows) {
+    Object* list = MUI_NewObject(MUIC_List, MUIA_List_Format, r.format, TAG_DONE);
+    Object* lv = MUI_NewObject(MUIC_Listview, MUIA_Listview_List, list, TAG_DONE);
+    DoMethod(lv, MUIM_List_InsertSingle, "ii", MUIV_List_Insert_Bottom);
+    Object* win = MUI_NewObject(MUIC_Window, MUIA_Window_Borderless, TRUE, MUIA_Window_Width, 300, MUIA_Window_Height,
+                                60, MUIA_Window_RootObject, lv, TAG_DONE);
+    set(win, MUIA_Window_Open, TRUE);
+    ASSERT_TRUE(get(win, MUIA_Window_Open)) << r.format;
+    const LONG fh = _font(list)->tf_YSize, top = _mtop(list);
+    LONG firstx = -1;
+    for (LONG x = _mleft(list); x <= _mright(list) && firstx < 0; ++x)
+      for (LONG y = top; y < top + fh; ++y)
+        if (pixel(win, x, y) == 0xFF000000u) {
+          firstx = x;
+          break;
+        }
+    ASSERT_GE(firstx, 0) << r.format << ": the text shows";
+    const int third = int(3 * (firstx - _mleft(list)) / _mwidth(list));
+    EXPECT_EQ(third, r.third) << r.format;
+    EXPECT_EQ(listrows(lv), std::vector<std::string>{"ii"}) << r.format;
+    MUI_DisposeObject(win);
+  }
+}
