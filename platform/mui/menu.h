@@ -86,12 +86,15 @@ Object* shortcutitem(Object* strip, UWORD ch);
 // application's, through choose. FALSE when no item matches.
 BOOL menushortcut(Object* win, UWORD ch);
 
-// Scripted choices for pop-up and context menus, used in order: by user data, or none, or as
+// Scripted choices for pop-up and context menus, used in order: by user data (the first item
+// that has it), by path (the titles of the Menu and items from the strip down, compared exactly,
+// for items that share their user data; a path that names no item chooses none), or none, or as
 // keys typed into the opened menu (raw key codes, each one press: RAWKEY_DOWN, RAWKEY_RETURN,
 // RAWKEY_ESC, a letter's key for a shortcut...; see "Keys in an open menu" below). Keys that run
 // out before a choice close the menu with none.
 void scriptmenu(IPTR userdata);
 void scriptmenunone();
+void scriptmenupath(const std::vector<std::string>& titles);
 void scriptmenukeys(const std::vector<UWORD>& rawcodes);
 struct popuprecord {
   LONG x, y;

@@ -89,6 +89,36 @@ TEST_F(Menus, PopupTakesTheScriptedChoice) {
   MUI_DisposeObject(strip);
 }
 
+TEST_F(Menus, APathTellsApartItemsThatShareTheirUserData) {
+  // Two screens' submenus hold items with the same user data, as rebuilt lists do; a checkmark
+  // shows which one was chosen.
+  Object* windows[2] = {};
+  auto screen = [](const char* title, Object*& window) {
+    window = MUI_NewObject(MUIC_Menuitem, MUIA_Menuitem_Title, "Window", MUIA_Menuitem_Checkit, TRUE, MUIA_UserData, 7,
+                           TAG_DONE);
+    return MUI_NewObject(MUIC_Menuitem, MUIA_Menuitem_Title, title, MUIA_Family_Child, window, MUIA_Family_Child,
+                         item("Other", 8), TAG_DONE);
+  };
+  Object* strip = MUI_NewObject(
+      MUIC_Menustrip, MUIA_Family_Child,
+      MUI_NewObject(MUIC_Menu, MUIA_Menu_Title, "Screens", MUIA_Family_Child, screen("Desktop", windows[0]),
+                    MUIA_Family_Child, screen("Backdrop", windows[1]), TAG_DONE),
+      TAG_DONE);
+  ASSERT_NE(strip, nullptr);
+  scriptmenupath({"Screens", "Backdrop", "Window"});
+  EXPECT_EQ(DoMethod(strip, MUIM_Menustrip_Popup, 0, 0, 0, 0), 7u);
+  EXPECT_EQ(get(windows[0], MUIA_Menuitem_Checked), 0u);
+  EXPECT_EQ(get(windows[1], MUIA_Menuitem_Checked), 1u) << "the second screen's item, not the first with that data";
+  scriptmenu(7);
+  EXPECT_EQ(DoMethod(strip, MUIM_Menustrip_Popup, 0, 0, 0, 0), 7u);
+  EXPECT_EQ(get(windows[0], MUIA_Menuitem_Checked), 1u) << "by user data: the first";
+  scriptmenupath({"Screens", "Nowhere", "Window"});
+  scriptmenupath({"Screens"});
+  EXPECT_EQ(DoMethod(strip, MUIM_Menustrip_Popup, 0, 0, 0, 0), 0u) << "a path that names nothing chooses none";
+  EXPECT_EQ(DoMethod(strip, MUIM_Menustrip_Popup, 0, 0, 0, 0), 0u) << "a menu title is not an item";
+  MUI_DisposeObject(strip);
+}
+
 // A context-menu probe: it adds a Menu with two items to the strip it is given and logs its choice.
 std::vector<IPTR> chosen;
 IPTR ctxdispatch(IClass* cl, Object* obj, Msg msg) {
