@@ -29,6 +29,7 @@ struct areadata {
   bool hasfonttext = false, fontwarned = false;
   bool selected = false, disabled = false, pressed = false, showselstate = true, fillarea = true;
   bool cyclechain = false, draggable = false, dropable = false, doublebuffer = false, showme = true;
+  IPTR drawstyle = 0;
   LONG inputmode = MUIV_InputMode_None;
   std::string shorthelp;
   bool hasshorthelp = false;
@@ -173,6 +174,7 @@ IPTR areadispatch(IClass* cl, Object* obj, Msg msg) {
           case MUIA_Draggable: d->draggable = v != 0; break;
           case MUIA_Dropable: d->dropable = v != 0; break;
           case MUIA_DoubleBuffer: d->doublebuffer = v != 0; break;
+          case MUIA_DrawStyle: d->drawstyle = v; break;
           case MUIA_ShowMe: d->showme = v != 0; break;
           case MUIA_InputMode: d->inputmode = LONG(v); break;
           case MUIA_ShortHelp:
@@ -228,6 +230,7 @@ IPTR areadispatch(IClass* cl, Object* obj, Msg msg) {
           case MUIA_Dropable: d->dropable = v != 0; break;
           case MUIA_FillArea: d->fillarea = v != 0; break;
           case MUIA_DoubleBuffer: d->doublebuffer = v != 0; break;
+          case MUIA_DrawStyle: d->drawstyle = v; break;
           case MUIA_ShowMe: d->showme = v != 0; break;
           case MUIA_ShortHelp:
             d->hasshorthelp = v != 0;
@@ -264,6 +267,7 @@ IPTR areadispatch(IClass* cl, Object* obj, Msg msg) {
         case MUIA_Dropable: v = d->dropable; break;
         case MUIA_FillArea: v = d->fillarea; break;
         case MUIA_DoubleBuffer: v = d->doublebuffer; break;
+        case MUIA_DrawStyle: v = d->drawstyle; break;
         case MUIA_ShowMe: v = d->showme; break;
         case MUIA_ShowSelState: v = d->showselstate; break;
         case MUIA_ShortHelp: v = d->hasshorthelp ? IPTR(d->shorthelp.c_str()) : 0; break;

@@ -85,6 +85,7 @@ constexpr ULONG MUIA_ContextMenu = 0x8042B704;   // ISG: TRUE or a Menustrip obj
 constexpr ULONG MUIA_CycleChain = 0x80421CE7;    // ISG
 constexpr ULONG MUIA_Disabled = 0x80423661;      // ISG: change-only
 constexpr ULONG MUIA_DoubleBuffer = 0x80DF0210;   // ISG: stored (ours)
+constexpr ULONG MUIA_DrawStyle = 0x8042A9C7;      // ISG: stored, no effect here (1 or 2 in the system's objects)
 constexpr ULONG MUIA_Draggable = 0x80420B6E;     // ISG
 constexpr ULONG MUIA_Dropable = 0x8042FBCE;      // ISG
 constexpr ULONG MUIA_FillArea = 0x804294A3;      // IS: FALSE: Draw fills no background
