@@ -23,20 +23,15 @@ class Menus : public platformtest {
   }
 };
 
-Object* item(const char* title, IPTR udata, ULONG tag1 = TAG_IGNORE, IPTR v1 = 0, ULONG tag2 = TAG_IGNORE,
-             IPTR v2 = 0, ULONG tag3 = TAG_IGNORE, IPTR v3 = 0) {
-  return MUI_NewObject(MUIC_Menuitem, MUIA_Menuitem_Title, title, MUIA_UserData, udata, tag1, v1, tag2, v2, tag3, v3,
-                       TAG_DONE);
-}
 
 TEST_F(Menus, CheckmarksExclusionAndTriggers) {
   // Three radio items excluding each other, a toggle item, a bar and a disabled item.
-  Object* a = item("Absolute", 1, MUIA_Menuitem_Checkit, TRUE, MUIA_Menuitem_Exclude, 0b110, MUIA_Menuitem_Checked, TRUE);
-  Object* b = item("Percentage", 2, MUIA_Menuitem_Checkit, TRUE, MUIA_Menuitem_Exclude, 0b101);
-  Object* c = item("Fit", 3, MUIA_Menuitem_Checkit, TRUE, MUIA_Menuitem_Exclude, 0b011);
-  Object* t = item("Repeat", 4, MUIA_Menuitem_Checkit, TRUE, MUIA_Menuitem_Toggle, TRUE);
+  Object* a = menuitem("Absolute", 1, MUIA_Menuitem_Checkit, TRUE, MUIA_Menuitem_Exclude, 0b110, MUIA_Menuitem_Checked, TRUE);
+  Object* b = menuitem("Percentage", 2, MUIA_Menuitem_Checkit, TRUE, MUIA_Menuitem_Exclude, 0b101);
+  Object* c = menuitem("Fit", 3, MUIA_Menuitem_Checkit, TRUE, MUIA_Menuitem_Exclude, 0b011);
+  Object* t = menuitem("Repeat", 4, MUIA_Menuitem_Checkit, TRUE, MUIA_Menuitem_Toggle, TRUE);
   Object* bar = MUI_NewObject(MUIC_Menuitem, MUIA_Menuitem_Title, NM_BARLABEL, TAG_DONE);
-  Object* off = item("Quit", 5, MUIA_Menuitem_Enabled, FALSE, MUIA_Menuitem_Shortcut, IPTR("Q"));
+  Object* off = menuitem("Quit", 5, MUIA_Menuitem_Enabled, FALSE, MUIA_Menuitem_Shortcut, IPTR("Q"));
   Object* m = MUI_NewObject(MUIC_Menu, MUIA_Menu_Title, "Project", MUIA_Family_Child, a, MUIA_Family_Child, b,
                             MUIA_Family_Child, c, MUIA_Family_Child, t, MUIA_Family_Child, bar, MUIA_Family_Child, nullptr,
                             MUIA_Family_Child, off, TAG_DONE);
@@ -73,8 +68,8 @@ TEST_F(Menus, CheckmarksExclusionAndTriggers) {
 
 TEST_F(Menus, PopupTakesTheScriptedChoice) {
   Object* strip = MUI_NewObject(MUIC_Menustrip, MUIA_Family_Child,
-                                MUI_NewObject(MUIC_Menu, MUIA_Family_Child, item("800 x 600", 11), MUIA_Family_Child,
-                                              item("1024 x 768", 12), TAG_DONE),
+                                MUI_NewObject(MUIC_Menu, MUIA_Family_Child, menuitem("800 x 600", 11), MUIA_Family_Child,
+                                              menuitem("1024 x 768", 12), TAG_DONE),
                                 TAG_DONE);
   scriptmenu(12);
   scriptmenunone();
@@ -97,7 +92,7 @@ TEST_F(Menus, APathTellsApartItemsThatShareTheirUserData) {
     window = MUI_NewObject(MUIC_Menuitem, MUIA_Menuitem_Title, "Window", MUIA_Menuitem_Checkit, TRUE, MUIA_UserData, 7,
                            TAG_DONE);
     return MUI_NewObject(MUIC_Menuitem, MUIA_Menuitem_Title, title, MUIA_Family_Child, window, MUIA_Family_Child,
-                         item("Other", 8), TAG_DONE);
+                         menuitem("Other", 8), TAG_DONE);
   };
   Object* strip = MUI_NewObject(
       MUIC_Menustrip, MUIA_Family_Child,
@@ -127,7 +122,7 @@ IPTR ctxdispatch(IClass* cl, Object* obj, Msg msg) {
     case MUIM_ContextMenuAdd:
       DoMethod(reinterpret_cast<Object*>(w[1]), OM_ADDMEMBER,
                MUI_NewObject(MUIC_Menu, MUIA_Menu_Title, "32 x 32", MUIA_Menu_CopyStrings, TRUE, MUIA_Family_Child,
-                             item("Copy", 1), MUIA_Family_Child, item("Delete", 2), TAG_DONE));
+                             menuitem("Copy", 1), MUIA_Family_Child, menuitem("Delete", 2), TAG_DONE));
       break;
     case MUIM_ContextMenuChoice:
       chosen.push_back(get(reinterpret_cast<Object*>(w[1]), MUIA_UserData));

@@ -29,10 +29,6 @@ class MenuKeys : public platformtest {
   }
 };
 
-Object* item(const char* title, IPTR udata, ULONG tag1 = TAG_IGNORE, IPTR v1 = 0, ULONG tag2 = TAG_IGNORE,
-             IPTR v2 = 0) {
-  return MUI_NewObject(MUIC_Menuitem, MUIA_Menuitem_Title, title, MUIA_UserData, udata, tag1, v1, tag2, v2, TAG_DONE);
-}
 
 // "Project": Open (o), a bar, Later (disabled), Recent with a.png and b.png, Quit (q);
 // "View": Grid (a toggle), Absolute and Percentage (radio items, Absolute checked);
@@ -40,18 +36,18 @@ Object* item(const char* title, IPTR udata, ULONG tag1 = TAG_IGNORE, IPTR v1 = 0
 struct menus {
   Object *open, *later, *recent, *a, *b, *quit, *grid, *abs, *pct, *hidden, *strip;
   menus() {
-    open = item("Open", 1, MUIA_Menuitem_Shortcut, IPTR("o"));
-    later = item("Later", 2, MUIA_Menuitem_Enabled, FALSE);
-    a = item("a.png", 31);
-    b = item("b.png", 32);
+    open = menuitem("Open", 1, MUIA_Menuitem_Shortcut, IPTR("o"));
+    later = menuitem("Later", 2, MUIA_Menuitem_Enabled, FALSE);
+    a = menuitem("a.png", 31);
+    b = menuitem("b.png", 32);
     recent = MUI_NewObject(MUIC_Menuitem, MUIA_Menuitem_Title, "Recent", MUIA_UserData, 3, MUIA_Family_Child, a,
                            MUIA_Family_Child, b, TAG_DONE);
-    quit = item("Quit", 4, MUIA_Menuitem_Shortcut, IPTR("Q"));
-    grid = item("Grid", 5, MUIA_Menuitem_Checkit, TRUE, MUIA_Menuitem_Toggle, TRUE);
-    abs = item("Absolute", 6, MUIA_Menuitem_Checkit, TRUE, MUIA_Menuitem_Exclude, 0b100);
-    pct = item("Percentage", 7, MUIA_Menuitem_Checkit, TRUE, MUIA_Menuitem_Exclude, 0b010);
+    quit = menuitem("Quit", 4, MUIA_Menuitem_Shortcut, IPTR("Q"));
+    grid = menuitem("Grid", 5, MUIA_Menuitem_Checkit, TRUE, MUIA_Menuitem_Toggle, TRUE);
+    abs = menuitem("Absolute", 6, MUIA_Menuitem_Checkit, TRUE, MUIA_Menuitem_Exclude, 0b100);
+    pct = menuitem("Percentage", 7, MUIA_Menuitem_Checkit, TRUE, MUIA_Menuitem_Exclude, 0b010);
     SetAttrs(abs, MUIA_Menuitem_Checked, TRUE, TAG_DONE);
-    hidden = item("Hidden", 8);
+    hidden = menuitem("Hidden", 8);
     Object* bar = MUI_NewObject(MUIC_Menuitem, MUIA_Menuitem_Title, NM_BARLABEL, TAG_DONE);
     Object* project = MUI_NewObject(MUIC_Menu, MUIA_Menu_Title, "Project", MUIA_Family_Child, open, MUIA_Family_Child,
                                     bar, MUIA_Family_Child, later, MUIA_Family_Child, recent, MUIA_Family_Child, quit,
