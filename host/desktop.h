@@ -35,6 +35,11 @@ void closedesktop(desktop& d);
 // clipboard, files dropped on the window reach the app window under the pointer, the pointer
 // follows the windows' pointer types, and with openurls the host opens http(s) URLs. Returns false
 // when no display can be opened.
+// The SDL window lives on a thread of its own, which pumps its events into the input stream and
+// presents the screen; the calling task runs servedesktop and d.serve meanwhile, and pop-up menus
+// are live (platform::mui::livepopups), so a modal loop on the calling task keeps the view going.
+// When the view ends it sends Ctrl-C to the calling task (ending a pop-up it waits in), joins the
+// thread and clears that Ctrl-C before it returns.
 bool runliveview(desktop& d, double seconds, const std::string& windowshot, bool openurls = true);
 
 }  // namespace host

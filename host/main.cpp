@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <string>
 
+#include "host/datadrawer.h"
 #include "host/desktop.h"
 #include "host/muidemo.h"
 #include "host/prefs.h"
@@ -131,6 +132,8 @@ int main(int argc, char** argv) {
   FindTask(nullptr)->tc_Node.ln_Name = "Kestrel host";
   std::printf("Kestrel desktop: platform booted (system root %s)\n", platform::rootpath().c_str());
 
+  if (host::installdatadrawer(besidethisprogram("data")) < 0)
+    std::fprintf(stderr, "Kestrel: could not fill SYS:Data/Screenbar/Kestrel from the build's data folder\n");
   int rc = 0;
   if (platform::makeskindrawer("SYS:Skins/Default", screen.shadowsize, screen.shadowsize, screen.shadowsize,
                                screen.shadowsize))
