@@ -99,7 +99,9 @@ void drawall(Window* w, const reqwindow& r) {
   const LONG inner = w->Width - w->BorderLeft - w->BorderRight;
   box(rp, w->BorderLeft, w->BorderTop, inner, w->Height - w->BorderTop - w->BorderBottom, BACK);
   LONG y = w->BorderTop + PAD;
+  const LONG last = r.gadgets.empty() ? w->Height - w->BorderBottom : r.gadgets[0].top - LINEGAP;
   for (const std::string& line : r.lines) {
+    if (y + fh > last) break;  // a body taller than the screen is cut above the gadgets
     text(rp, w->BorderLeft + PAD, y, line, INK, inner - 2 * PAD);
     y += fh + LINEGAP;
   }
@@ -144,7 +146,8 @@ Window* openrequester(Screen* scr, const Window* parent, const std::string& titl
     cy = parent->TopEdge + parent->Height / 2;
   }
   const LONG left = LONG(std::clamp<int64_t>(cx - innerw / 2, 0, std::max<int64_t>(0, scr->Width - innerw)));
-  const LONG top = LONG(std::clamp<int64_t>(cy - innerh / 2, scr->BarHeight, std::max<int64_t>(0, scr->Height - innerh)));
+  const int64_t below = std::max<int64_t>(scr->BarHeight, int64_t(scr->Height) - innerh - 30);  // room for the frame
+  const LONG top = LONG(std::clamp<int64_t>(cy - innerh / 2, scr->BarHeight, below));
   Window* w = OpenWindowTags(nullptr, WA_CustomScreen, scr, WA_Left, left, WA_Top, top, WA_InnerWidth, LONG(innerw),
                              WA_InnerHeight, LONG(innerh), WA_Title, title.c_str(), WA_DragBar, TRUE, WA_DepthGadget,
                              TRUE, WA_Activate, TRUE, WA_ReportMouse, TRUE, WA_RMBTrap, TRUE, WA_IDCMP,

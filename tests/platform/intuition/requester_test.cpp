@@ -119,6 +119,22 @@ TEST_F(requestertest, BodyIsFormattedAndSplitIntoLinesOnTheCallersScreen) {
   EXPECT_EQ(title, "Kestrel.sbar");
   EXPECT_EQ(screen, GetDefaultPubScreen(nullptr));
   EXPECT_EQ(lines, (std::vector<std::string>{"One line"}));
+
+  // A body taller and wider than the screen: the window still fits on it.
+  std::string tall;
+  for (int i = 0; i < 400; i++) tall += std::string(300, 'W') + "\n";
+  LONG bottom = 0, right = 0;
+  platform::setrequesterdriver([&](Window* w, int step) {
+    bottom = w->TopEdge + w->Height;
+    right = w->LeftEdge + w->Width;
+    if (step == 0) platform::typekey(RAWKEY_RETURN);
+    return step < 3;
+  });
+  EasyStruct big{sizeof(EasyStruct), 0, "Big", tall.c_str(), "Yes|No"};
+  EXPECT_EQ(EasyRequestArgs(caller, &big, nullptr, nullptr), 1);
+  EXPECT_GT(bottom, 0);
+  EXPECT_LE(bottom, other->Height);
+  EXPECT_LE(right, other->Width);
   CloseWindow(caller);
   EXPECT_TRUE(CloseScreen(other)) << "the requester let go of the screen";
 }
