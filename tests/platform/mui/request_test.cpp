@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/intuition/intuition.h"
 #include "platform/mui/application.h"
+#include "platform/mui/group.h"
 #include "platform/mui/muidriver.h"
 #include "platform/mui/text.h"
 #include "platform/mui/window.h"
@@ -192,6 +194,35 @@ TEST_F(Requester, CallerSleepsMeanwhileAndTheWindowGoes) {
   EXPECT_EQ(title, "Kestrel") << "a NULL title takes the application's";
   EXPECT_EQ(requests().back().title, "");
   EXPECT_EQ(muiobjects(), before) << "the requester's objects are gone";
+  MUI_DisposeObject(caller);
+}
+
+TEST_F(Requester, OpensOnTheScreenCentredOverTheReferenceWindow) {
+  Object* ref = MUI_NewObject(MUIC_Window, MUIA_Window_Title, "editor", MUIA_Window_LeftEdge, 400, MUIA_Window_TopEdge,
+                              300, MUIA_Window_Width, 600, MUIA_Window_Height, 400, MUIA_Window_RootObject,
+                              MUI_NewObject(MUIC_Rectangle, TAG_DONE), TAG_DONE);
+  Object* caller = MUI_NewObject(MUIC_Application, MUIA_Application_Window, ref, TAG_DONE);
+  ASSERT_NE(caller, nullptr);
+  set(ref, MUIA_Window_Open, TRUE);
+  auto* rw = reinterpret_cast<Window*>(get(ref, MUIA_Window_Window));
+  ASSERT_NE(rw, nullptr);
+  Window* shown = nullptr;
+  LONG cx = 0, cy = 0;
+  drive({[&](Object* win) {
+    shown = reinterpret_cast<Window*>(get(win, MUIA_Window_Window));
+    if (shown) {
+      cx = shown->LeftEdge + shown->Width / 2;
+      cy = shown->TopEdge + shown->Height / 2;
+    }
+    key(win, 27);
+  }});
+  EXPECT_EQ(MUI_RequestA(caller, ref, 0, "Kestrel", "_Yes|*_Cancel", "Do you really want to flush the complete Undo History?",
+                         nullptr),
+            0);
+  ASSERT_NE(shown, nullptr) << "an intuition window on the screen";
+  EXPECT_EQ(shown->WScreen, rw->WScreen);
+  EXPECT_NEAR(cx, rw->LeftEdge + rw->Width / 2, 1);
+  EXPECT_NEAR(cy, rw->TopEdge + rw->Height / 2, 1);
   MUI_DisposeObject(caller);
 }
 
