@@ -140,6 +140,9 @@ bool opendesktop(const platform::screenoptions& o, desktop& d) {
     drawglass(w);
     d.windows.push_back(w);
   }
+  d.foreign = std::make_unique<platform::screenbar::foreignscene>();
+  d.foreign->open(d.screen, platform::screenbar::foreignset(W, H));
+  d.foreign->openscreens(platform::screenbar::foreignscreens());
   if (!d.windows.empty()) ActivateWindow(d.windows.back());
   return true;
 }
@@ -163,6 +166,7 @@ bool servedesktop(desktop& d) {
 }
 
 void closedesktop(desktop& d) {
+  d.foreign.reset();  // their windows and screens go with them
   for (Window* w : d.windows) CloseWindow(w);
   d.windows.clear();
   if (d.screen) {

@@ -1,23 +1,29 @@
 // The desktop: the default public screen with a backdrop and a few demo windows of our own that
-// draw real content (text, a picture, shapes), so that grabs have something to grab.
+// draw real content (text, a picture, shapes), so that grabs have something to grab, and other
+// programs' windows and screens (platform/screenbar/foreignwindows.h) for the bar's menu to list:
+// windows of named tasks and shell processes, one without a port, untitled ones, titles holding
+// text escapes, and two screens behind the desktop.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/intuition/intuition.h"
+#include "platform/screenbar/foreignwindows.h"
 
 namespace host {
 
 struct desktop {
   Screen* screen = nullptr;
-  std::vector<Window*> windows;
+  std::vector<Window*> windows;  // the demo windows
+  std::unique_ptr<platform::screenbar::foreignscene> foreign;  // the other programs
   std::function<void()> serve;  // run once per frame of the live view (the screenbar's input round)
 };
 
-// Opens the default public screen (size and compositing from o) and the demo windows. FALSE when
-// the screen does not open.
+// Opens the default public screen (size and compositing from o), the demo windows and the other
+// programs with their screens. FALSE when the screen does not open.
 bool opendesktop(const platform::screenoptions& o, desktop& d);
 // Handles the demo windows' messages (close gadgets); returns false once every demo window is gone.
 bool servedesktop(desktop& d);
@@ -29,6 +35,11 @@ void closedesktop(desktop& d);
 // clipboard, files dropped on the window reach the app window under the pointer, the pointer
 // follows the windows' pointer types, and with openurls the host opens http(s) URLs. Returns false
 // when no display can be opened.
+// The SDL window lives on a thread of its own, which pumps its events into the input stream and
+// presents the screen; the calling task runs servedesktop and d.serve meanwhile, and pop-up menus
+// are live (platform::mui::livepopups), so a modal loop on the calling task keeps the view going.
+// When the view ends it sends Ctrl-C to the calling task (ending a pop-up it waits in), joins the
+// thread and clears that Ctrl-C before it returns.
 bool runliveview(desktop& d, double seconds, const std::string& windowshot, bool openurls = true);
 
 }  // namespace host

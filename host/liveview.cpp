@@ -1,10 +1,15 @@
-// The live view: the front screen in an SDL2 window, mouse and keyboard into the input stream.
+// The live view: the front screen in an SDL2 window on a thread of its own, mouse and keyboard
+// into the input stream, while the host task serves the desktop.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include "host/desktop.h"
 #include "host/livedesk.h"
@@ -12,6 +17,8 @@
 #include "platform/icon/icon.h"
 #include "platform/cybergraphics/cybergraphics.h"
 #include "platform/multimedia/imageencode.h"
+#include "platform/mui/menu.h"
+#include "platform/timer/clock.h"
 
 #ifdef KESTREL_HAVE_SDL2
 #include <SDL.h>
@@ -111,13 +118,26 @@ bool keypadkey(UWORD code) {
   }
 }
 
-// A key goes down (again, when it repeats) or up; keypad keys carry the numeric-pad qualifier.
-void sendkey(UWORD code, bool up, bool repeat) {
+// A key goes down or up; keypad keys carry the numeric-pad qualifier. Held keys repeat in the
+// input stream itself, on the platform clock, so SDL's own repeats are not passed on.
+void sendkey(UWORD code, bool up) {
   InputEvent ev;
   ev.ie_Class = IECLASS_RAWKEY;
   ev.ie_Code = UWORD(code | (up ? IECODE_UP_PREFIX : 0));
-  ev.ie_Qualifier = UWORD((repeat ? IEQUALIFIER_REPEAT : 0) | (keypadkey(code) ? IEQUALIFIER_NUMERICPAD : 0));
+  ev.ie_Qualifier = keypadkey(code) ? IEQUALIFIER_NUMERICPAD : 0;
   platform::injectevent(ev);
+}
+
+// The front screen and its size, read under intuition's lock: other tasks open and close screens
+// and windows while the view runs.
+Screen* frontscreen(LONG* width = nullptr, LONG* height = nullptr) {
+  ULONG ib = LockIBase(0);
+  IntuitionBase* base = platform::intuitionbase();
+  Screen* s = base ? base->FirstScreen : nullptr;
+  if (s && width) *width = s->Width;
+  if (s && height) *height = s->Height;
+  UnlockIBase(ib);
+  return s;
 }
 
 bool writepng(const std::vector<ULONG>& px, LONG w, LONG h, const std::string& path) {
@@ -130,12 +150,33 @@ bool writepng(const std::vector<ULONG>& px, LONG w, LONG h, const std::string& p
   return std::fclose(f) == 0 && ok;
 }
 
-}  // namespace
+// What the host task and the view thread share. The view thread owns the SDL window: it pumps
+// SDL's events into the input stream and presents the composed front screen; the host task runs
+// the desktop's input rounds, so that a modal loop there (a pop-up menu) leaves the view live.
+struct viewshare {
+  std::mutex lock;
+  std::condition_variable changed;
+  bool started = false, opened = false;  // the window is up (or could not be made)
+  std::atomic<bool> over{false};         // the view has ended
+  Task* host = nullptr;
+  LONG width = 0, height = 0;            // the screen's size at the start
+  double seconds = 0;
+  std::string windowshot;
+  bool openurls = true;
+  const pointerset* pointers = nullptr;
+};
 
-bool runliveview(desktop& d, double seconds, const std::string& windowshot, bool openurls) {
-  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) return false;
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
-  LONG sw = d.screen->Width, sh = d.screen->Height;
+void report(viewshare& v, bool opened) {
+  std::lock_guard g(v.lock);
+  v.started = true;
+  v.opened = opened;
+  v.changed.notify_all();
+}
+
+// The view thread: every SDL video and event call stays on it.
+void viewmain(viewshare& v) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return report(v, false);
+  LONG sw = v.width, sh = v.height;
   SDL_DisplayMode dm;
   int ww = sw, wh = sh;
   if (SDL_GetDesktopDisplayMode(0, &dm) == 0 && (ww > dm.w * 9 / 10 || wh > dm.h * 9 / 10)) {
@@ -148,22 +189,21 @@ bool runliveview(desktop& d, double seconds, const std::string& windowshot, bool
   if (!win || !ren) {
     if (win) SDL_DestroyWindow(win);
     SDL_Quit();
-    return false;
+    return report(v, false);
   }
+  report(v, true);
   SDL_RenderSetLogicalSize(ren, sw, sh);
   SDL_ShowCursor(SDL_DISABLE);
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
-  liveservices services(openurls);
-  pointerset pointers;
-  pointers.load(platform::defaultpointerdrawer);
+  liveservices services(v.openurls);
   dropcollector drops;
   std::set<UWORD> heldkeys, heldbuttons;  // released when the window loses the keyboard
   // The letterbox around a scaled view reports points beyond the screen: they count at its edge.
   auto movewithin = [](LONG x, LONG y) {
-    Screen* front = platform::intuitionbase() ? platform::intuitionbase()->FirstScreen : nullptr;
-    if (front) {
-      x = std::clamp<LONG>(x, 0, front->Width - 1);
-      y = std::clamp<LONG>(y, 0, front->Height - 1);
+    LONG fw = 0, fh = 0;
+    if (frontscreen(&fw, &fh)) {
+      x = std::clamp<LONG>(x, 0, fw - 1);
+      y = std::clamp<LONG>(y, 0, fh - 1);
     }
     platform::movepointer(x, y);
   };
@@ -205,17 +245,11 @@ bool runliveview(desktop& d, double seconds, const std::string& windowshot, bool
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
           UWORD code = rawkeyof(e.key.keysym.scancode);
-          if (code == 0xFFFF) break;
-          if (e.key.repeat) {  // a held key repeats as the keyboard does; qualifier keys do not
-            if (e.type == SDL_KEYDOWN && heldkeys.count(code) && (code < RAWKEY_LSHIFT || code > RAWKEY_RCOMMAND)) {
-              sendkey(code, false, true);
-            }
-            break;
-          }
+          if (code == 0xFFFF || e.key.repeat) break;  // the input stream repeats held keys itself
           if (e.type == SDL_KEYDOWN) {
-            if (heldkeys.insert(code).second) sendkey(code, false, false);
+            if (heldkeys.insert(code).second) sendkey(code, false);
           } else if (heldkeys.erase(code)) {
-            sendkey(code, true, false);
+            sendkey(code, true);
           }
           break;
         }
@@ -223,7 +257,7 @@ bool runliveview(desktop& d, double seconds, const std::string& windowshot, bool
           // Keys and buttons let go elsewhere never come back as releases: let go of them here,
           // so that no qualifier stays held in the desktop.
           if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-            for (UWORD k : heldkeys) sendkey(k, true, false);
+            for (UWORD k : heldkeys) sendkey(k, true);
             for (UWORD b : heldbuttons) platform::releasebutton(b);
             heldkeys.clear();
             heldbuttons.clear();
@@ -236,7 +270,7 @@ bool runliveview(desktop& d, double seconds, const std::string& windowshot, bool
           break;
         case SDL_DROPTEXT: SDL_free(e.drop.file); break;
         case SDL_DROPCOMPLETE:
-          if (Screen* front = platform::intuitionbase() ? platform::intuitionbase()->FirstScreen : nullptr) {
+          if (Screen* front = frontscreen()) {
             LONG x, y;
             droppoint(win, ren, front, x, y);
             drops.complete(front, x, y);
@@ -245,17 +279,15 @@ bool runliveview(desktop& d, double seconds, const std::string& windowshot, bool
         default: break;
       }
     }
-    servedesktop(d);
-    if (d.serve) d.serve();
     if (std::string text; services.takeclip(text)) SDL_SetClipboardText(text.c_str());
     auto nowt = std::chrono::steady_clock::now();
     if (nowt - lasttick >= std::chrono::milliseconds(100)) {
       platform::intuitick();
       lasttick = nowt;
     }
-    Screen* front = platform::intuitionbase() ? platform::intuitionbase()->FirstScreen : nullptr;
+    LONG fw = 0, fh = 0;
+    Screen* front = frontscreen(&fw, &fh);
     if (!front) break;
-    LONG fw = front->Width, fh = front->Height;
     if (!tex || texw != fw || texh != fh) {
       if (tex) SDL_DestroyTexture(tex);
       tex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, fw, fh);
@@ -270,7 +302,7 @@ bool runliveview(desktop& d, double seconds, const std::string& windowshot, bool
     {  // under the lock: a window's own pointer image stays valid while it is drawn
       ULONG ib = LockIBase(0);
       drawpointer(px, fw, fh, front->MouseX, front->MouseY,
-                  pointerfor(pointers, pointerwindow(front, front->MouseX, front->MouseY)));
+                  pointerfor(*v.pointers, pointerwindow(front, front->MouseX, front->MouseY)));
       UnlockIBase(ib);
     }
     SDL_UpdateTexture(tex, nullptr, px.data(), int(fw * 4));
@@ -278,30 +310,66 @@ bool runliveview(desktop& d, double seconds, const std::string& windowshot, bool
     SDL_RenderCopy(ren, tex, nullptr, nullptr);
     SDL_RenderPresent(ren);
     double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (seconds > 0 && t >= seconds) run = false;
+    if (v.seconds > 0 && t >= v.seconds) run = false;
     SDL_Delay(30);
   }
-  for (UWORD k : heldkeys) sendkey(k, true, false);  // nothing stays held once the view is gone
+  for (UWORD k : heldkeys) sendkey(k, true);  // nothing stays held once the view is gone
   for (UWORD b : heldbuttons) platform::releasebutton(b);
-  bool ok = true;
-  if (!windowshot.empty()) {
+  if (!v.windowshot.empty()) {
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(ren, &ow, &oh);
     std::vector<ULONG> shot(size_t(ow) * size_t(oh));
     SDL_RenderCopy(ren, tex, nullptr, nullptr);
-    if (SDL_RenderReadPixels(ren, nullptr, SDL_PIXELFORMAT_ARGB8888, shot.data(), ow * 4) == 0) {
+    bool ok = SDL_RenderReadPixels(ren, nullptr, SDL_PIXELFORMAT_ARGB8888, shot.data(), ow * 4) == 0;
+    if (ok) {
       for (ULONG& p : shot) p |= 0xFF000000;
-      ok = writepng(shot, ow, oh, windowshot);
-    } else {
-      ok = false;
+      ok = writepng(shot, ow, oh, v.windowshot);
     }
-    if (!ok) std::fprintf(stderr, "Kestrel: could not write the window picture %s\n", windowshot.c_str());
+    if (!ok) std::fprintf(stderr, "Kestrel: could not write the window picture %s\n", v.windowshot.c_str());
   }
   if (tex) SDL_DestroyTexture(tex);
   SDL_DestroyRenderer(ren);
   SDL_DestroyWindow(win);
   SDL_Quit();
-  return true;
+  v.over = true;
+  Signal(v.host, SIGBREAKF_CTRL_C);  // wakes the host task, and ends a pop-up it waits in
+}
+
+}  // namespace
+
+bool runliveview(desktop& d, double seconds, const std::string& windowshot, bool openurls) {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) return false;
+  pointerset pointers;
+  pointers.load(platform::defaultpointerdrawer);
+  viewshare v;
+  v.host = FindTask(nullptr);
+  v.width = d.screen->Width;
+  v.height = d.screen->Height;
+  v.seconds = seconds;
+  v.windowshot = windowshot;
+  v.openurls = openurls;
+  v.pointers = &pointers;
+  std::thread view(viewmain, std::ref(v));
+  {
+    std::unique_lock lk(v.lock);
+    v.changed.wait(lk, [&] { return v.started; });
+  }
+  if (!v.opened) {
+    view.join();
+    return false;
+  }
+  // The host task's side: the desktop's input rounds until the view ends. Pop-up menus wait live
+  // meanwhile, as the view thread keeps feeding them.
+  platform::mui::livepopups(true);
+  while (!v.over) {
+    servedesktop(d);
+    if (d.serve) d.serve();
+    platform::waitfor(15000, SIGBREAKF_CTRL_C);
+  }
+  platform::mui::livepopups(false);
+  view.join();  // before the platform shuts down
+  SetSignal(0, SIGBREAKF_CTRL_C);
+  return true;  // a window picture that could not be written was reported above
 }
 
 #else

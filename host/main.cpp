@@ -12,7 +12,8 @@
 // LIBS: (default: the build's libs folder beside this program); --serial mirrors the debug output.
 // The live view hands http(s) URLs the desktop opens to the host's browser; --no-url-opener (for
 // tests) keeps them recorded only.
-// --prefs opens the screenbar module's preferences window at start (host/prefs.h).
+// --prefs opens the screenbar module's preferences window at start; the host's hotkey ctrl alt p
+// opens it (or brings it to the front) at any time (host/prefs.h). --help says all this.
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <string>
 
+#include "host/datadrawer.h"
 #include "host/desktop.h"
 #include "host/muidemo.h"
 #include "host/prefs.h"
@@ -39,12 +41,40 @@ std::string besidethisprogram(const char* relative) {
   return std::filesystem::is_directory(p, ec) ? p.string() : "";
 }
 
-int usage(const char* me) {
-  std::fprintf(stderr,
+void printusage(FILE* f, const char* me) {
+  std::fprintf(f,
                "usage: %s [--headless] [--png FILE] [--size WxH] [--no-compositing] [--seconds N] [--prefs]\n"
-               "          [--windowshot FILE] [--root FOLDER] [--libs FOLDER] [--serial] [--no-url-opener]\n",
+               "          [--windowshot FILE] [--root FOLDER] [--libs FOLDER] [--serial] [--no-url-opener] [--help]\n",
                me);
+}
+
+int usage(const char* me) {
+  printusage(stderr, me);
   return 2;
+}
+
+int help(const char* me) {
+  printusage(stdout, me);
+  std::printf(
+      "\nThe Kestrel desktop: a screen with demo windows and the screenbar module's button in its title bar,\n"
+      "shown live in a window (or headless, written to a PNG).\n\n"
+      "  --headless          no live view: write the screen to --png and end\n"
+      "  --png FILE          the headless picture (default kestrel-desktop.png)\n"
+      "  --size WxH          the screen's size (default 1920x1080)\n"
+      "  --no-compositing    windows opaque and without shadows\n"
+      "  --seconds N         end the live view after N seconds\n"
+      "  --windowshot FILE   save what the live window showed last\n"
+      "  --prefs             open the screenbar preferences at start\n"
+      "  --root FOLDER       the system root (default KESTREL_ROOT, else ~/.local/share/kestrel/root)\n"
+      "  --libs FOLDER       a host folder searched for libraries before LIBS:\n"
+      "  --serial            mirror the debug output to the terminal\n"
+      "  --no-url-opener     do not hand web links to the host's browser\n\n"
+      "Keys on the desktop:\n"
+      "  %-19s open the screenbar preferences (again), or bring them to the front\n"
+      "In the preferences, Save keeps the settings for good, Use only until the next start, and\n"
+      "Cancel or the close box leave them as they were.\n",
+      host::prefshotkey);
+  return 0;
 }
 
 }  // namespace
@@ -86,6 +116,8 @@ int main(int argc, char** argv) {
       prefsatstart = true;  // the screenbar's preferences window (host/prefs.h)
     } else if (!std::strcmp(argv[i], "--no-compositing")) {
       screen.compositing = false;
+    } else if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+      return help(argv[0]);
     } else {
       return usage(argv[0]);
     }
@@ -100,6 +132,8 @@ int main(int argc, char** argv) {
   FindTask(nullptr)->tc_Node.ln_Name = "Kestrel host";
   std::printf("Kestrel desktop: platform booted (system root %s)\n", platform::rootpath().c_str());
 
+  if (host::installdatadrawer(besidethisprogram("data")) < 0)
+    std::fprintf(stderr, "Kestrel: could not fill SYS:Data/Screenbar/Kestrel from the build's data folder\n");
   int rc = 0;
   if (platform::makeskindrawer("SYS:Skins/Default", screen.shadowsize, screen.shadowsize, screen.shadowsize,
                                screen.shadowsize))
@@ -109,11 +143,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Kestrel: the desktop screen did not open\n");
     rc = 1;
   } else {
-    std::printf("Kestrel desktop: screen %dx%d%s, %zu windows\n", d.screen->Width, d.screen->Height,
-                d.screen->Compositing ? ", compositing" : "", d.windows.size());
+    std::printf("Kestrel desktop: screen %dx%d%s, %zu windows, %zu of other programs on %zu more screens\n",
+                d.screen->Width, d.screen->Height, d.screen->Compositing ? ", compositing" : "", d.windows.size(),
+                d.foreign ? d.foreign->windows().size() : size_t(0), d.foreign ? d.foreign->screens().size() : size_t(0));
     auto bar = host::startscreenbar();
     auto mui = host::startmuidemo(d.screen->Width * 2 / 3, d.screen->Height / 8);
-    auto prefs = prefsatstart ? host::startprefs(bar.get()) : nullptr;
+    auto prefs = host::startprefs(bar.get(), prefsatstart);
     d.serve = [&bar, &mui, &prefs] {
       if (bar) bar->inputround();
       if (prefs) prefs->inputround();

@@ -6,7 +6,7 @@ namespace host {
 
 std::unique_ptr<platform::screenbar::sbarhost> startscreenbar() {
   auto bar = std::make_unique<platform::screenbar::sbarhost>("Kestrel.sbar.config");
-  bar->store().load();
+  bar->store().loadatstart();  // values only used in the last run are gone, as after a system start
   if (!bar->openmodule("Kestrel.sbar")) {
     std::printf("Kestrel desktop: Kestrel.sbar did not open or gave no class (see --serial for why)\n");
     return nullptr;

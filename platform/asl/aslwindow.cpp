@@ -16,6 +16,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/sysroot.h"
 #include "platform/exec/exec.h"
+#include "platform/input/input.h"
 #include "platform/intuition/intuition.h"
 #include "platform/mui/application.h"
 #include "platform/mui/controls.h"
@@ -105,31 +106,11 @@ IPTR keydispatch(IClass* cl, Object* obj, Msg msg) {
   return DoSuperMethodA(cl, obj, msg);
 }
 
-constexpr UWORD key_return = 0x44, key_escape = 0x45, key_up = 0x4C, key_down = 0x4D;
-
-// The common keys: Escape cancels, cursor up and down move the list's active entry, Return
-// (when no string has the keyboard) does what return_id says. A left press on a row of the list
-// selects it, a second press on the same row within the double-click interval double-clicks it.
-keyfn listkeys(Object* app, Object* win, Object* list, Object* listview, LONG return_id) {
-  struct lastclick {
-    LONG row = -1;
-    ULONG s = 0, m = 0;
-  };
-  auto last = std::make_shared<lastclick>();
+// The requester's keys: Escape cancels, Return (when no string has the keyboard) does what
+// return_id says, and the cursor keys that move through a list reach the list from wherever the
+// keyboard is (the list takes its clicks and, while it is active, its keys itself: list.h).
+keyfn requesterkeys(Object* app, Object* win, Object* listview, LONG return_id) {
   return [=](const IntuiMessage& im) {
-    if (im.Class == IDCMP_MOUSEBUTTONS) {
-      if (im.Code != SELECTDOWN || im.MouseX < _mleft(list) || im.MouseX > _mright(list) || im.MouseY < _mtop(list) ||
-          im.MouseY > _mbottom(list))
-        return false;
-      const LONG fh = _font(list) ? std::max<LONG>(1, _font(list)->tf_YSize) : 8;
-      const LONG row = LONG(get(list, MUIA_List_First)) + (im.MouseY - _mtop(list)) / fh;
-      if (row >= LONG(get(list, MUIA_List_Entries))) return true;
-      const bool twice = row == last->row && DoubleClick(last->s, last->m, im.Seconds, im.Micros);
-      platform::mui::set(list, MUIA_List_Active, IPTR(row));
-      if (twice) platform::mui::set(listview, MUIA_Listview_DoubleClick, TRUE);
-      *last = twice ? lastclick{} : lastclick{row, im.Seconds, im.Micros};
-      return true;
-    }
     if (im.Code & 0x80) return false;  // key releases
     auto reply = [&](LONG id) {
       DoMethod(app, MUIM_Application_ReturnID, id);
@@ -138,10 +119,12 @@ keyfn listkeys(Object* app, Object* win, Object* list, Object* listview, LONG re
     if (im.Class == IDCMP_VANILLAKEY) return im.Code == 27 ? reply(id_cancel) : false;
     if (im.Class != IDCMP_RAWKEY) return false;
     switch (im.Code) {
-      case key_escape: return reply(id_cancel);
-      case key_up: platform::mui::set(list, MUIA_List_Active, MUIV_List_Active_Up); return true;
-      case key_down: platform::mui::set(list, MUIA_List_Active, MUIV_List_Active_Down); return true;
-      case key_return:
+      case RAWKEY_ESC: return reply(id_cancel);
+      case RAWKEY_UP:
+      case RAWKEY_DOWN:
+      case RAWKEY_PAGEUP:
+      case RAWKEY_PAGEDOWN: return platform::mui::listkey(listview, &im) != FALSE;
+      case RAWKEY_RETURN:
         if (platform::mui::isstring(reinterpret_cast<Object*>(get(win, MUIA_Window_ActiveObject)))) return false;
         return reply(return_id);
     }
@@ -167,7 +150,7 @@ bool runmodal(Object* app, Object* win, keyfn keys, H handle) {
   }
   if (keyobj) {
     node.ehn_Object = keyobj;
-    node.ehn_Events = IDCMP_RAWKEY | IDCMP_VANILLAKEY | IDCMP_MOUSEBUTTONS;
+    node.ehn_Events = IDCMP_RAWKEY | IDCMP_VANILLAKEY;
     DoMethod(win, MUIM_Window_AddEventHandler, &node);
   }
   const platform::aslwindowdriver hook = currentdriver();
@@ -285,7 +268,7 @@ bool runfilewindow(filequery& q) {
     reread();
   };
   reread();
-  bool accepted = runmodal(app, win, listkeys(app, win, list, lv, id_double), [&](LONG id) -> int {
+  bool accepted = runmodal(app, win, requesterkeys(app, win, lv, id_double), [&](LONG id) -> int {
     switch (id) {
       case id_ok:
         if (file && contents(file).empty()) {
@@ -426,7 +409,7 @@ bool runfontwindow(fontquery& q) {
     preview = next;
   };
   showpreview();
-  bool accepted = runmodal(app, win, listkeys(app, win, list, lv, id_ok), [&](LONG id) -> int {
+  bool accepted = runmodal(app, win, requesterkeys(app, win, lv, id_ok), [&](LONG id) -> int {
     switch (id) {
       case id_ok:
         if (family().empty() || sizevalue() < 1 || sizevalue() > LONG(platform::maxaslfontsize)) {

@@ -46,6 +46,7 @@ struct cxstate {
   std::list<CxMsg*> messages; // posted, freed once replied or at shutdown
   uint64_t order = 0;
   std::atomic<uint64_t> posted{0};
+  int swallowedkey = -1;  // the held key whose press a broker swallowed: its repeats go too
 };
 
 cxstate& state() {
@@ -154,6 +155,7 @@ std::string capped(CONST_STRPTR s, size_t n) {
     for (CxMsg* m : s.messages) delete m;
     s.messages.clear();
     s.posted = 0;
+    s.swallowedkey = -1;
   });
   return true;
 }();
@@ -303,9 +305,24 @@ namespace platform {
 bool cxofferevent(InputEvent& ev) {
   cxstate& s = state();
   std::lock_guard g(s.lock);
+  bool swallowed = false;
   for (CxObj* b : std::list<CxObj*>(s.brokers))
-    if (valid(b) && b->active && run(b, ev, b->port)) return true;
-  return false;
+    if (valid(b) && b->active && run(b, ev, b->port)) {
+      swallowed = true;
+      break;
+    }
+  if (ev.ie_Class != IECLASS_RAWKEY) return swallowed;
+  // A hotkey fires once per press, but the repeats of a key whose press was swallowed must not
+  // reach the windows on their own either.
+  const int code = ev.ie_Code & 0x7F;
+  if (ev.ie_Qualifier & IEQUALIFIER_REPEAT) return swallowed || code == s.swallowedkey;
+  if (ev.ie_Code & IECODE_UP_PREFIX) {
+    if (code == s.swallowedkey) s.swallowedkey = -1;
+  } else if (!(code >= RAWKEY_LSHIFT && code <= RAWKEY_RCOMMAND) && code != RAWKEY_WHEEL_UP &&
+             code != RAWKEY_WHEEL_DOWN) {
+    s.swallowedkey = swallowed ? code : -1;  // the key that now repeats (qualifiers never do)
+  }
+  return swallowed;
 }
 
 bool cxkey(UWORD code, UWORD qualifier, bool up) {

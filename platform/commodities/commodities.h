@@ -5,14 +5,17 @@
 // whose description matches runs its own children, a sender posts a CXM_IEVENT message with its ID
 // and a copy of the event to its port, a translator swallows the event (no later broker and not
 // intuition sees it). Brokers start inactive; filters, senders and translators start active.
+// The repeats (IEQUALIFIER_REPEAT) of a key whose press a broker swallowed are swallowed as well,
+// also when no filter asks for repeats and so none fires on them.
 // Messages are replied with ReplyMsg; a message that is never replied is freed at shutdown.
 //
 // Input descriptions (ParseIX, CxFilter, SetFilter), words separated by blanks:
 //     [class] {qualifier} [upstroke | -upstroke] key
 //   class:      "rawkey" (the default)
 //   qualifiers: lshift rshift capslock control ctrl lalt ralt lcommand rcommand, and the synonyms
-//               shift alt caps (either side); numericpad, repeat and the mouse buttons are accepted
-//               and required when given
+//               shift alt caps (either side); numericpad and the mouse buttons are accepted
+//               and required when given; "repeat" lets the key's repeats (IEQUALIFIER_REPEAT)
+//               fire as well as its press, which without it fires once per press
 //   key:        a named key (f1..f12 prtscr esc tab return enter backspace del delete space help
 //               up down left right home end pageup pagedown insert), case-insensitive, or one
 //               printable character, case-significant, matched as the key that types it on the

@@ -126,6 +126,14 @@ LONG ParseIX(CONST_STRPTR description, IX* ix) {
     }
   }
   if (!havekey) return -1;
+  // A held key's repeats fire a hotkey again only when the description asks for them with
+  // "repeat"; then the first press fires as well.
+  if (out.ix_Qualifier & IEQUALIFIER_REPEAT) {
+    out.ix_Qualifier &= UWORD(~IEQUALIFIER_REPEAT);
+    out.ix_QualMask &= UWORD(~IEQUALIFIER_REPEAT);
+  } else {
+    out.ix_QualMask |= IEQUALIFIER_REPEAT;
+  }
   *ix = out;
   return 0;
 }

@@ -320,6 +320,9 @@ const bltrecord* lastoutofrangeblit();  // NULL when none
 
 // The system default font (opened once, never closed); NULL only when no font engine or font is found.
 TextFont* defaultfont();
+// Whether p is a TextFont the engine has open now (the default font included), without reading
+// through p: tells a TextFont* from other pointers (MUIA_Font takes both fonts and font texts).
+bool isfont(const void* p);
 // The font loading core that diskfont builds on: name with or without ".font" (a trailing " Bold" or
 // " Italic" asks for that style), a pixel size 1..1000, FSF_ style. fontconfig picks the face; an
 // unknown family falls back to its default face unless needfamily is set, which then fails. Each call

@@ -277,6 +277,15 @@ TextFont* defaultfont() {
   return e.deffont ? &e.deffont->font : nullptr;
 }
 
+bool isfont(const void* p) {
+  if (!p) return false;
+  fontengine& e = engine();
+  std::lock_guard g(e.lock);
+  for (fontface* f : e.open)
+    if (static_cast<const void*>(&f->font) == p) return true;
+  return false;
+}
+
 }  // namespace platform
 
 using namespace platform;

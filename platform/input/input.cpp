@@ -24,6 +24,12 @@ struct inputstate {
   UWORD qualifier = 0;
   LONG x = 0, y = 0;
   inputreceiver receiver = nullptr;
+  // Key repeat: the last key that went down and is still held repeats while armed.
+  uint64_t repeatdelay = keyrepeatdelay, repeatinterval = keyrepeatinterval;
+  UWORD repeatcode = 0;
+  bool repeating = false;
+  uint64_t repeatgeneration = 0;  // a pending repeat of an older press finds it changed
+  uint64_t repeatevent = 0;
 };
 
 inputstate& st() {
@@ -74,6 +80,55 @@ const keyentry keymap[] = {
     {0x2F, '6', '6'},  {0x3D, '7', '7'},  {0x3E, '8', '8'},  {0x3F, '9', '9'},  {0x3C, '.', '.'},
     {0x5C, '/', '/'},  {0x5D, '*', '*'},
 };
+
+// Qualifier keys, Caps Lock and the wheel's key codes never repeat.
+bool repeatable(UWORD code) {
+  const UWORD c = code & 0x7F;
+  return !(c >= RAWKEY_LSHIFT && c <= RAWKEY_RCOMMAND) && c != RAWKEY_WHEEL_UP && c != RAWKEY_WHEEL_DOWN;
+}
+
+void stoprepeat_locked(inputstate& s) {
+  if (s.repeating) cancelevent(s.repeatevent);
+  s.repeating = false;
+  s.repeatgeneration++;
+}
+
+void armrepeat_locked(inputstate& s, uint64_t when, uint64_t generation);
+
+// One repeat, on the clock: the key again with IEQUALIFIER_REPEAT, and the next one booked from
+// this one's due time, so that the cadence follows the clock and not how late an event ran.
+void firerepeat(uint64_t due, uint64_t generation) {
+  auto& s = st();
+  std::lock_guard g(s.lock);
+  if (!s.repeating || s.repeatgeneration != generation) return;
+  armrepeat_locked(s, due + s.repeatinterval, generation);
+  InputEvent ev;
+  ev.ie_Class = IECLASS_RAWKEY;
+  ev.ie_Code = s.repeatcode;
+  ev.ie_Qualifier = IEQUALIFIER_REPEAT;
+  injectevent(ev);
+}
+
+void armrepeat_locked(inputstate& s, uint64_t when, uint64_t generation) {
+  s.repeating = true;
+  s.repeatevent = scheduleat(when, [when, generation] { firerepeat(when, generation); });
+}
+
+// A key that goes down starts repeating (and ends the repeat of the one before); its release ends
+// it. Events that already carry IEQUALIFIER_REPEAT are repeats themselves and change nothing.
+void trackrepeat_locked(inputstate& s, const InputEvent& ev) {
+  if (ev.ie_Class != IECLASS_RAWKEY || (ev.ie_Qualifier & IEQUALIFIER_REPEAT) || !repeatable(ev.ie_Code)) return;
+  const bool up = ev.ie_Code & IECODE_UP_PREFIX;
+  const UWORD code = UWORD(ev.ie_Code & 0x7F);
+  if (up) {
+    if (s.repeating && s.repeatcode == code) stoprepeat_locked(s);
+    return;
+  }
+  stoprepeat_locked(s);
+  if (!s.repeatdelay || !s.repeatinterval) return;
+  s.repeatcode = code;
+  armrepeat_locked(s, now() + s.repeatdelay, s.repeatgeneration);
+}
 
 }  // namespace
 
@@ -144,6 +199,7 @@ void injectevent(const InputEvent& in) {
     ev.ie_Y = WORD(s.y);
   }
   ev.ie_Qualifier = UWORD((ev.ie_Qualifier & (IEQUALIFIER_NUMERICPAD | IEQUALIFIER_REPEAT)) | s.qualifier);
+  trackrepeat_locked(s, ev);
   std::vector<handler> hs = s.handlers;
   for (handler& h : hs)
     if (h.fn && h.fn(ev)) return;
@@ -241,9 +297,20 @@ void reminputhandler(int id) {
                    s.handlers.end());
 }
 
+void setkeyrepeat(uint64_t delay, uint64_t interval) {
+  auto& s = st();
+  std::lock_guard g(s.lock);
+  stoprepeat_locked(s);
+  s.repeatdelay = delay;
+  s.repeatinterval = interval;
+}
+
 void resetinput() {
   auto& s = st();
   std::lock_guard g(s.lock);
+  stoprepeat_locked(s);
+  s.repeatdelay = keyrepeatdelay;
+  s.repeatinterval = keyrepeatinterval;
   s.handlers.clear();
   s.qualifier = 0;
   s.x = s.y = 0;

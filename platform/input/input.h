@@ -11,9 +11,16 @@
 // holds IEQUALIFIER_LSHIFT; releasing it (0xE0) delivers one without. Key-up codes have bit 7 set.
 // The keymap is a fixed US layout: rawkeychar() maps a code and qualifier to the character a
 // VANILLAKEY carries, -1 for keys with no character (cursor keys, F-keys, qualifiers, key-ups).
+// Key repeat: the last non-qualifier key that went down and is still held comes again as a raw
+// key with IEQUALIFIER_REPEAT set, first after keyrepeatdelay and then every keyrepeatinterval of
+// the platform clock, until it goes up or another key goes down. Qualifier keys, Caps Lock and
+// the wheel codes never repeat. An event injected with IEQUALIFIER_REPEAT already set is taken as
+// a repeat and starts or ends nothing. Repeats are injected from the clock (its own thread, or
+// the caller of advance()), so handlers may see them from that thread.
 // Tablet pressure travels in the full signed 32-bit range (TABLETA_Pressure); 0..255 is raw >> 23.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "platform/exec/types.h"
@@ -83,6 +90,9 @@ constexpr UWORD RAWKEY_RCOMMAND = 0x67;
 constexpr Tag TABLETA_Dummy = 0x8003A000;
 constexpr Tag TABLETA_Pressure = 0x8003A006;
 
+constexpr uint64_t keyrepeatdelay = 500000;    // microseconds of the platform clock
+constexpr uint64_t keyrepeatinterval = 33000;
+
 struct InputEvent {
   InputEvent* ie_NextEvent = nullptr;
   UBYTE ie_Class = IECLASS_NULL;
@@ -135,6 +145,10 @@ bool rawkeyfor(char c, UWORD& code, bool& shift);
 using inputreceiver = void (*)(const InputEvent& ev);
 void setinputreceiver(inputreceiver fn);
 
-void resetinput();  // handlers, held qualifiers and pointer back to their start
+// Sets the repeat delay and interval in microseconds (0 for either turns repeat off) and ends a
+// repeat under way. resetinput() brings back the defaults.
+void setkeyrepeat(uint64_t delay, uint64_t interval);
+
+void resetinput();  // handlers, held qualifiers, pointer and key repeat back to their start
 
 }  // namespace platform

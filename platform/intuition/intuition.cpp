@@ -613,14 +613,18 @@ std::vector<TagItem> windowtags(const Window* w) {
   return it == st().windows.end() ? std::vector<TagItem>{} : it->second.tags;
 }
 
+// The qualifier is read before intuition's lock: the input stream holds its own lock while it
+// hands events to intuition, so taking them the other way round could deadlock two threads.
 void requestclose(Window* w) {
+  const UWORD q = currentqualifier();
   guard g(st().lock);
-  if (windowopen(w)) send(w, IDCMP_CLOSEWINDOW, 0, currentqualifier());
+  if (windowopen(w)) send(w, IDCMP_CLOSEWINDOW, 0, q);
 }
 
 void intuitick() {
+  const UWORD q = currentqualifier();
   guard g(st().lock);
-  if (st().active) send(st().active, IDCMP_INTUITICKS, 0, currentqualifier());
+  if (st().active) send(st().active, IDCMP_INTUITICKS, 0, q);
 }
 
 std::vector<ULONG> screenpixels(Screen* s, LONG x, LONG y, LONG w, LONG h) {

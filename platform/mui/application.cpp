@@ -106,9 +106,24 @@ void windowmessages(Object* obj) {
   }
 }
 
+// Hands files dropped on app windows to their objects, one message at a time (a notification may
+// close or remove the window).
+void appmessages(Object* obj) {
+  for (Object* win : platform::mui::children(obj)) {
+    while (windowappport(win)) {
+      if (!windowappmessage(win) || !data(obj)) break;
+      const std::vector<Object*> now = platform::mui::children(obj);
+      if (std::find(now.begin(), now.end(), win) == now.end()) break;
+    }
+    if (!data(obj)) return;
+  }
+}
+
 IPTR newinput(Object* obj, appdata* d, ULONG* sigs) {
   const ULONG got = sigs ? *sigs : 0;
   windowmessages(obj);
+  if (!(d = data(obj))) return 0;
+  appmessages(obj);
   if (!(d = data(obj))) return 0;
   // Signal handlers, over a snapshot (a handler may remove handlers).
   if (got) {
@@ -158,7 +173,8 @@ IPTR newinput(Object* obj, appdata* d, ULONG* sigs) {
   ULONG mask = sigmask(d);
   for (MUI_InputHandlerNode* n : d->signalhandlers) mask |= n->ihn_Signals;
   for (Object* win : platform::mui::children(obj))
-    if (MsgPort* port = windowport(win)) mask |= 1u << port->mp_SigBit;
+    for (MsgPort* port : {windowport(win), windowappport(win)})
+      if (port) mask |= 1u << port->mp_SigBit;
   if (sigs) *sigs = mask;
   // A millis-0 timer stays due, so it runs in every round; a loop that waits is woken for it
   // every ZEROTIMER_US (schedulewake).

@@ -24,9 +24,12 @@ struct areadata {
   IPTR background = IPTR(~0);  // ~0: none given
   std::string bgcopy;
   IPTR fontspec = 0;
-  TextFont* ownfont = nullptr;  // opened for a MUIV_Font_* spec between Setup and Cleanup
+  TextFont* ownfont = nullptr;  // opened for a MUIV_Font_* spec or a font text between Setup and Cleanup
+  std::string fonttext;         // MUIA_Font given as "Family/size"
+  bool hasfonttext = false, fontwarned = false;
   bool selected = false, disabled = false, pressed = false, showselstate = true, fillarea = true;
   bool cyclechain = false, draggable = false, dropable = false, doublebuffer = false, showme = true;
+  IPTR drawstyle = 0;
   LONG inputmode = MUIV_InputMode_None;
   std::string shorthelp;
   bool hasshorthelp = false;
@@ -68,6 +71,31 @@ void setbackground(areadata* d, IPTR spec) {
     d->bgcopy = reinterpret_cast<const char*>(spec);
     d->background = IPTR(d->bgcopy.c_str());
   }
+}
+
+// MUIA_Font: a MUIV_Font_* number, a TextFont* the font engine has open, or else a font text.
+void setfontspec(areadata* d, IPTR v) {
+  d->fontspec = v;
+  d->hasfonttext = false;
+  if (v > 0xFFFF && v < IPTR(-0xFFFF) && !platform::isfont(reinterpret_cast<const void*>(v))) {
+    const char* text = reinterpret_cast<const char*>(v);
+    d->fonttext.assign(text, strnlen(text, maxfonttext));
+    d->hasfonttext = true;
+    d->fontspec = IPTR(MUIV_Font_Normal);
+  }
+}
+
+// The font a spec opens for itself (closed at Cleanup), or NULL when it uses a shared one.
+TextFont* openownfont(areadata* d) {
+  if (d->hasfonttext) {
+    TextFont* f = openfonttext(d->fonttext.c_str());
+    if (!f && !d->fontwarned) {
+      reportfontfallback(d->fonttext.c_str());
+      d->fontwarned = true;  // once per object, not at every Setup
+    }
+    return f;
+  }
+  return SIPTR(d->fontspec) < 0 && SIPTR(d->fontspec) > -0xFFFF ? openmuifont(LONG(SIPTR(d->fontspec))) : nullptr;
 }
 
 TextFont* resolvefont(Object* obj, areadata* d) {
@@ -137,7 +165,7 @@ IPTR areadispatch(IClass* cl, Object* obj, Msg msg) {
             if (v) d->fixhtxt = reinterpret_cast<const char*>(v);
             break;
           case MUIA_Background: setbackground(d, v); break;
-          case MUIA_Font: d->fontspec = v; break;
+          case MUIA_Font: setfontspec(d, v); break;
           case MUIA_Selected: d->selected = v != 0; break;
           case MUIA_Disabled: d->disabled = v != 0; break;
           case MUIA_ShowSelState: d->showselstate = v != 0; break;
@@ -146,6 +174,7 @@ IPTR areadispatch(IClass* cl, Object* obj, Msg msg) {
           case MUIA_Draggable: d->draggable = v != 0; break;
           case MUIA_Dropable: d->dropable = v != 0; break;
           case MUIA_DoubleBuffer: d->doublebuffer = v != 0; break;
+          case MUIA_DrawStyle: d->drawstyle = v; break;
           case MUIA_ShowMe: d->showme = v != 0; break;
           case MUIA_InputMode: d->inputmode = LONG(v); break;
           case MUIA_ShortHelp:
@@ -201,6 +230,7 @@ IPTR areadispatch(IClass* cl, Object* obj, Msg msg) {
           case MUIA_Dropable: d->dropable = v != 0; break;
           case MUIA_FillArea: d->fillarea = v != 0; break;
           case MUIA_DoubleBuffer: d->doublebuffer = v != 0; break;
+          case MUIA_DrawStyle: d->drawstyle = v; break;
           case MUIA_ShowMe: d->showme = v != 0; break;
           case MUIA_ShortHelp:
             d->hasshorthelp = v != 0;
@@ -237,6 +267,7 @@ IPTR areadispatch(IClass* cl, Object* obj, Msg msg) {
         case MUIA_Dropable: v = d->dropable; break;
         case MUIA_FillArea: v = d->fillarea; break;
         case MUIA_DoubleBuffer: v = d->doublebuffer; break;
+        case MUIA_DrawStyle: v = d->drawstyle; break;
         case MUIA_ShowMe: v = d->showme; break;
         case MUIA_ShowSelState: v = d->showselstate; break;
         case MUIA_ShortHelp: v = d->hasshorthelp ? IPTR(d->shorthelp.c_str()) : 0; break;
@@ -270,7 +301,7 @@ IPTR areadispatch(IClass* cl, Object* obj, Msg msg) {
       auto* d = INST_DATA<areadata>(cl, obj);
       d->pub.mad_RenderInfo = reinterpret_cast<MUI_RenderInfo*>(reinterpret_cast<IPTR*>(msg)[1]);
       CloseFont(d->ownfont);
-      d->ownfont = SIPTR(d->fontspec) < 0 && SIPTR(d->fontspec) > -0xFFFF ? openmuifont(LONG(SIPTR(d->fontspec))) : nullptr;
+      d->ownfont = openownfont(d);
       d->pub.mad_Font = d->ownfont ? d->ownfont : resolvefont(obj, d);
       d->pub.mad_Flags |= MADF_SETUP;
       return TRUE;

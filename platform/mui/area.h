@@ -15,6 +15,10 @@
 //     event); a release outside leaves Pressed TRUE->FALSE silently (no notification).
 //     While held, MUIA_Timer counts up on the virtual clock (first after 300 ms, then every 50 ms).
 //   immediate: a press sets Selected TRUE.   toggle: a press flips Selected.
+// Drag and drop (drag.h): a left press on a MUIA_Draggable object that moves more than
+// MUI_DRAG_THRESHOLD pixels becomes a drag (a relverify hold then ends silently, no click);
+// MUIM_DragQuery goes to the MUIA_Dropable object under the pointer, MUIM_DragDrop to it on the
+// release when it accepted.
 // Disabled objects ignore user input; programmatic sets still work.
 // Change-only: Selected and Disabled (an unchanged set notifies nothing). Pressed and Timer notify
 // on every set; a programmatic Pressed FALSE counts as a release.
@@ -26,7 +30,10 @@
 // Cleanup: Normal, List and Button are the system default font (platform::defaultfont(), 13
 // pixels), Tiny 10 pixels of it, Big 17, Title its bold face and Fixed the monospaced family at 13;
 // a spec whose font does not open falls back to the default, Inherit takes the parent's font, and
-// MUIA_Font may also be a TextFont* (used as it is, not closed).
+// MUIA_Font may also be a TextFont* the font engine has open (used as it is, not closed) or a font
+// text "Family/size" ("Bitstream Vera Sans/20", "Lux Bold.font/24": copied at OM_NEW, opened
+// through diskfont at each Setup; see splitfonttext in muiclass.h). A font text that does not open
+// gives the default font, and the object says so once on the debug output.
 #pragma once
 
 #include <utility>
@@ -78,6 +85,7 @@ constexpr ULONG MUIA_ContextMenu = 0x8042B704;   // ISG: TRUE or a Menustrip obj
 constexpr ULONG MUIA_CycleChain = 0x80421CE7;    // ISG
 constexpr ULONG MUIA_Disabled = 0x80423661;      // ISG: change-only
 constexpr ULONG MUIA_DoubleBuffer = 0x80DF0210;   // ISG: stored (ours)
+constexpr ULONG MUIA_DrawStyle = 0x8042A9C7;      // ISG: stored, no effect here (1 or 2 in the system's objects)
 constexpr ULONG MUIA_Draggable = 0x80420B6E;     // ISG
 constexpr ULONG MUIA_Dropable = 0x8042FBCE;      // ISG
 constexpr ULONG MUIA_FillArea = 0x804294A3;      // IS: FALSE: Draw fills no background
@@ -85,7 +93,7 @@ constexpr ULONG MUIA_FixHeight = 0x8042A92B;     // I
 constexpr ULONG MUIA_FixHeightTxt = 0x804276F2;  // I: the height of that text in the object's font
 constexpr ULONG MUIA_FixWidth = 0x8042A3F1;      // I
 constexpr ULONG MUIA_FixWidthTxt = 0x8042D044;   // I: the width of that text in the object's font
-constexpr ULONG MUIA_Font = 0x8042BE50;          // I: MUIV_Font_* or a TextFont*
+constexpr ULONG MUIA_Font = 0x8042BE50;          // I: MUIV_Font_*, a TextFont* or "Family/size"; G: the font
 constexpr ULONG MUIA_Frame = 0x8042AC64;         // I: MUIV_Frame_*
 constexpr ULONG MUIA_FramePhantomHoriz = 0x8042ED76;  // I
 constexpr ULONG MUIA_FrameTitle = 0x8042D1C7;    // I: stored

@@ -3,10 +3,14 @@
 #include "platform/mui/classes.h"
 
 #include <algorithm>
+#include <mutex>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "platform/exec/boot.h"
+#include "platform/exec/exec.h"
+#include "platform/intuition/intuition.h"
 #include "platform/mui/muiclass.h"
 #include "platform/mui/muidriver.h"
 #include "platform/mui/text.h"
@@ -508,8 +512,7 @@ IPTR radiodispatch(IClass* cl, Object* obj, Msg msg) {
       const LONG fh = fontheight(obj), rows = radiorows(d), cw = _mwidth(obj) / d->columns;
       for (LONG i = 0; i < LONG(d->entries.size()); ++i) {
         const LONG x = _mleft(obj) + (i / rows) * cw, y = _mtop(obj) + (i % rows) * fh;
-        drawbevel(rp, x + 1, y + 1, fh - 2, fh - 2, true);
-        if (i == d->active) fillrect(rp, x + fh / 3, y + fh / 3, std::max<LONG>(1, fh / 3), std::max<LONG>(1, fh / 3), LOOK_TEXT);
+        drawimagespec(rp, MUII_RadioButton, x, y, fh, fh, i == d->active);
         drawtext(rp, _font(obj), x + fh + 2, y, d->entries[size_t(i)].c_str(), d->entries[size_t(i)].size(), LOOK_TEXT);
       }
       return 0;
@@ -630,12 +633,144 @@ const builtinclass numstringregistration{{MUIC_NumericString, MUIC_String, sizeo
 struct popdata {
   Object *string = nullptr, *button = nullptr, *object = nullptr;
   Hook *strobj = nullptr, *objstr = nullptr;
-  bool open = false;
+  bool light = true, follow = true, isvolatile = true;
+  bool open = false;        // opened and not closed yet
+  bool hidden = false;      // open, with the panel away while the parent window is hidden
+  bool busy = false;        // the pop-up is closing its own panel
+  Object* panel = nullptr;  // the pop-up window (made at the first opening, holds the object)
+  Object* app = nullptr;    // the application the panel belongs to while it is shown
 };
+
+// The open pop-ups, each with the task it belongs to (objects are used only by their task); the
+// list empties at shutdown.
+struct openpop {
+  Object* pop;
+  Task* task;
+};
+struct popregistry {
+  std::mutex lock;
+  std::vector<openpop> open;
+};
+popregistry& pops() {
+  static popregistry* r = [] {
+    auto* reg = new popregistry;
+    platform::atshutdown([reg] {
+      std::lock_guard<std::mutex> g(reg->lock);
+      reg->open.clear();
+    });
+    return reg;
+  }();
+  return *r;
+}
+void addpop(Object* pop) {
+  std::lock_guard<std::mutex> g(pops().lock);
+  pops().open.push_back(openpop{pop, FindTask(nullptr)});
+}
+void removepop(Object* pop) {
+  std::lock_guard<std::mutex> g(pops().lock);
+  std::erase_if(pops().open, [pop](const openpop& p) { return p.pop == pop; });
+}
+// The open pop-ups of the calling task.
+std::vector<Object*> mypops() {
+  std::vector<Object*> out;
+  Task* me = FindTask(nullptr);
+  std::lock_guard<std::mutex> g(pops().lock);
+  for (const openpop& p : pops().open)
+    if (p.task == me) out.push_back(p.pop);
+  return out;
+}
 
 IClass* popclass() {
   static IClass* cl = MUI_GetClass(MUIC_Popstring);
   return cl;
+}
+
+popdata* popof(Object* o) {
+  IClass* cl = popclass();
+  return o && isa(o, cl) ? INST_DATA<popdata>(cl, o) : nullptr;
+}
+
+// Just below the string part (above it when the screen has no room below), kept on the screen,
+// as wide as the whole pop-up at least; the object's default size otherwise.
+void placepanel(Object* obj, popdata* d) {
+  Object* anchor = d->string ? d->string : obj;
+  const MUI_MinMax mm = askminmax(d->object);
+  const LONG w = std::max<LONG>(_width(obj), mm.DefWidth), h = mm.DefHeight;
+  LONG left = _left(anchor), top = _bottom(anchor) + 1;
+  if (Window* pw = _window(obj)) {
+    left += pw->LeftEdge;
+    top += pw->TopEdge;
+    if (Screen* s = pw->WScreen) {
+      if (top + h > s->Height && pw->TopEdge + _top(anchor) - h >= 0) top = pw->TopEdge + _top(anchor) - h;
+      left = std::clamp<LONG>(left, 0, std::max<LONG>(0, s->Width - w));
+    }
+  }
+  SetAttrs(d->panel, MUIA_Window_LeftEdge, left, MUIA_Window_TopEdge, top, MUIA_Window_Width, w, MUIA_Window_Height, h,
+           TAG_DONE);
+}
+
+// Opens the panel on the pop-up's screen as a window of its application (so that notifications
+// inside it reach the panel and the application).
+bool showpanel(Object* obj, popdata* d) {
+  Object* app = _app(obj);
+  if (!app || !d->object) return false;
+  if (!d->panel) {
+    Object* panel = MUI_NewObject(MUIC_Window, MUIA_Window_Borderless, d->light, MUIA_Window_CloseGadget, !d->light,
+                                  MUIA_Window_DragBar, !d->light, MUIA_Window_DepthGadget, FALSE,
+                                  MUIA_Window_SizeGadget, FALSE, TAG_DONE);
+    if (!panel) return false;
+    SetAttrs(panel, MUIA_Window_RootObject, d->object, TAG_DONE);
+    if (get(panel, MUIA_Window_RootObject) != IPTR(d->object)) {  // the object lives elsewhere
+      MUI_DisposeObject(panel);
+      return false;
+    }
+    d->panel = panel;
+    DoMethod(panel, MUIM_Notify, MUIA_Window_CloseRequest, TRUE, obj, 2, MUIM_Popstring_Close, FALSE);
+    DoMethod(panel, MUIM_Notify, MUIA_Window_Activate, FALSE, obj, 2, MUIM_Popstring_Close, FALSE);
+    DoMethod(panel, MUIM_Notify, MUIA_Window_Open, FALSE, obj, 1, MUIM_Popstring_Gone);
+  }
+  placepanel(obj, d);
+  SetAttrs(d->panel, MUIA_Window_Screen, _screen(obj), MUIA_Window_Activate, TRUE, TAG_DONE);
+  if (!DoMethod(app, OM_ADDMEMBER, d->panel)) return false;
+  d->app = app;
+  SetAttrs(d->panel, MUIA_Window_Open, TRUE, TAG_DONE);
+  if (get(d->panel, MUIA_Window_Open)) return true;
+  DoMethod(app, OM_REMMEMBER, d->panel);
+  d->app = nullptr;
+  return false;
+}
+
+// Closes the panel's window and takes it out of the application; the parent window gets the
+// activation back when the panel had it.
+void hidepanel(Object* obj, popdata* d, bool reactivate) {
+  if (!d->panel || !d->app) return;
+  auto* w = reinterpret_cast<Window*>(get(d->panel, MUIA_Window_Window));
+  const bool active = w && (w->Flags & WFLG_WINDOWACTIVE);
+  d->busy = true;
+  SetAttrs(d->panel, MUIA_Window_Open, FALSE, TAG_DONE);
+  DoMethod(d->app, OM_REMMEMBER, d->panel);
+  d->app = nullptr;
+  d->busy = false;
+  if (reactivate && active)
+    if (Window* pw = _window(obj)) ActivateWindow(pw);
+}
+
+void forgetpop(Object* obj, popdata* d) {
+  d->open = false;
+  d->hidden = false;
+  removepop(obj);
+}
+
+// Whether win is the panel or a window inside it (the panel of a pop-up in the panel, ...).
+bool within(Object* panel, Object* win) {
+  for (int depth = 0; win && depth < 16; ++depth) {
+    if (win == panel) return true;
+    Object* next = nullptr;
+    for (Object* pop : mypops())
+      if (popdata* d = popof(pop); d && d->panel == win) next = _win(pop);
+    win = next;
+  }
+  return false;
 }
 
 IPTR popdispatch(IClass* cl, Object* obj, Msg msg) {
@@ -654,13 +789,30 @@ IPTR popdispatch(IClass* cl, Object* obj, Msg msg) {
       d->object = reinterpret_cast<Object*>(GetTagData(MUIA_Popobject_Object, 0, tags));
       d->strobj = reinterpret_cast<Hook*>(GetTagData(MUIA_Popobject_StrObjHook, 0, tags));
       d->objstr = reinterpret_cast<Hook*>(GetTagData(MUIA_Popobject_ObjStrHook, 0, tags));
+      d->light = GetTagData(MUIA_Popobject_Light, TRUE, tags) != 0;
+      d->follow = GetTagData(MUIA_Popobject_Follow, TRUE, tags) != 0;
+      d->isvolatile = GetTagData(MUIA_Popobject_Volatile, TRUE, tags) != 0;
       if (button) DoMethod(button, MUIM_Notify, MUIA_Pressed, FALSE, o, 1, MUIM_Popstring_Open);
       return IPTR(o);
     }
     case OM_DISPOSE: {
       auto* d = INST_DATA<popdata>(cl, obj);
-      if (d->object) DisposeObject(d->object);
+      forgetpop(obj, d);
+      hidepanel(obj, d, false);
+      if (d->panel) DisposeObject(d->panel);  // the object goes with it
+      else if (d->object) DisposeObject(d->object);
       d->~popdata();
+      break;
+    }
+    case OM_SET: {
+      auto* d = INST_DATA<popdata>(cl, obj);
+      const TagItem* s = reinterpret_cast<opSet*>(msg)->ops_AttrList;
+      while (const TagItem* t = NextTagItem(&s)) {
+        if (t->ti_Tag == MUIA_Popobject_Follow) d->follow = t->ti_Data != 0;
+        if (t->ti_Tag == MUIA_Popobject_Volatile) d->isvolatile = t->ti_Data != 0;
+        if (t->ti_Tag == MUIA_Popobject_StrObjHook) d->strobj = reinterpret_cast<Hook*>(t->ti_Data);
+        if (t->ti_Tag == MUIA_Popobject_ObjStrHook) d->objstr = reinterpret_cast<Hook*>(t->ti_Data);
+      }
       break;
     }
     case OM_GET: {
@@ -670,22 +822,54 @@ IPTR popdispatch(IClass* cl, Object* obj, Msg msg) {
         case MUIA_Popstring_String: return *g->opg_Storage = IPTR(d->string), TRUE;
         case MUIA_Popstring_Button: return *g->opg_Storage = IPTR(d->button), TRUE;
         case MUIA_Popobject_Object: return *g->opg_Storage = IPTR(d->object), TRUE;
+        case MUIA_Popobject_Light: return *g->opg_Storage = d->light, TRUE;
+        case MUIA_Popobject_Follow: return *g->opg_Storage = d->follow, TRUE;
+        case MUIA_Popobject_Volatile: return *g->opg_Storage = d->isvolatile, TRUE;
+        case MUIA_Popobject_Window: return *g->opg_Storage = IPTR(d->panel), TRUE;
       }
       break;
     }
     case MUIM_Popstring_Open: {
       auto* d = INST_DATA<popdata>(cl, obj);
       if (d->open) return TRUE;
+      if (!d->object || !(_flags(obj) & MADF_SHOWN) || !_app(obj)) return FALSE;
       if (d->strobj && !CallHookPkt(d->strobj, d->object, d->string)) return FALSE;
+      if (!showpanel(obj, d)) return FALSE;
       d->open = true;
+      addpop(obj);
       return TRUE;
     }
     case MUIM_Popstring_Close: {
       auto* d = INST_DATA<popdata>(cl, obj);
       if (!d->open) return FALSE;
-      d->open = false;
+      forgetpop(obj, d);
+      hidepanel(obj, d, true);
       if (w[1] && d->objstr) CallHookPkt(d->objstr, d->object, d->string);
       return TRUE;
+    }
+    case MUIM_Popstring_Gone: {
+      // Someone else closed the panel (its application going away): an abort.
+      auto* d = INST_DATA<popdata>(cl, obj);
+      if (d->busy) return 0;
+      if (d->open) forgetpop(obj, d);
+      if (d->app) DoMethod(d->app, OM_REMMEMBER, d->panel);
+      d->app = nullptr;
+      return 0;
+    }
+    case MUIM_Show: {
+      IPTR r = DoSuperMethodA(cl, obj, msg);
+      auto* d = INST_DATA<popdata>(cl, obj);
+      if (d->open && d->hidden && showpanel(obj, d)) d->hidden = false;
+      return r;
+    }
+    case MUIM_Hide: {
+      // A volatile panel goes away with its parent window and comes back when it shows again.
+      auto* d = INST_DATA<popdata>(cl, obj);
+      if (d->open && d->isvolatile && d->app) {
+        hidepanel(obj, d, false);
+        d->hidden = true;
+      }
+      break;
     }
   }
   return DoSuperMethodA(cl, obj, msg);
@@ -698,8 +882,27 @@ const builtinclass popobjectregistration{{MUIC_Popobject, MUIC_Popstring, 0, [](
 }  // namespace
 
 bool popopen(Object* pop) {
-  IClass* cl = popclass();
-  return pop && isa(pop, cl) && INST_DATA<popdata>(cl, pop)->open;
+  popdata* d = popof(pop);
+  return d && d->open;
+}
+
+bool popinput(Object* win, const IntuiMessage* imsg) {
+  if (!win || !imsg) return false;
+  const std::vector<Object*> open = mypops();
+  if (open.empty()) return false;
+  if (imsg->Class == IDCMP_MOUSEBUTTONS && (imsg->Code == SELECTDOWN || imsg->Code == MENUDOWN)) {
+    Object* app = _app(win);
+    std::vector<Object*> closing;
+    for (Object* pop : open)
+      if (popdata* d = popof(pop); d && d->app && d->app == app && !within(d->panel, win)) closing.push_back(pop);
+    for (Object* pop : closing) DoMethod(pop, MUIM_Popstring_Close, FALSE);
+    return !closing.empty();
+  }
+  if (imsg->Class == IDCMP_CHANGEWINDOW) {
+    for (Object* pop : open)
+      if (popdata* d = popof(pop); d && d->follow && d->app && _win(pop) == win) placepanel(pop, d);
+  }
+  return false;
 }
 
 }  // namespace platform::mui

@@ -39,11 +39,21 @@
 // the value writes it into the contents.
 // Numericbutton.mui: a Numeric shown as a button with its Stringify text.
 // Popstring.mui / Popobject.mui: a group of the string part (MUIA_Popstring_String) and the
-// button (MUIA_Popstring_Button). MUIM_Popstring_Open calls MUIA_Popobject_StrObjHook
-// (hook, object, string) and opens when it returns TRUE (no hook: opens); MUIM_Popstring_Close
-// {result} closes and, only when result is TRUE, calls MUIA_Popobject_ObjStrHook (hook, object,
-// string). Releasing the button opens. Headless, "open" is a state the tests read
-// (platform::mui::popopen).
+// button (MUIA_Popstring_Button); releasing the button opens. MUIM_Popstring_Open works while the
+// pop-up is shown in a window of an application and has a MUIA_Popobject_Object (else FALSE): it
+// calls MUIA_Popobject_StrObjHook (hook, object, string), which may refuse with FALSE (no hook:
+// opens), then shows the object as the root of a pop-up window (MUIA_Popobject_Window), made at
+// the first opening and kept until the pop-up goes: a window of the pop-up's application on its
+// screen, just below the string part (above it when the screen has no room below), as wide as
+// the pop-up at least, active. Borderless with MUIA_Popobject_Light (default TRUE); otherwise it
+// has a drag bar and a close gadget (an abort). MUIM_Popstring_Close {result} closes it, gives the
+// activation back to the parent window and, only when result is TRUE, calls
+// MUIA_Popobject_ObjStrHook (hook, object, string). It also closes, as an abort, on a mouse press
+// in any other window of its application (that press is taken, see popinput), when the pop-up
+// window goes inactive, and when its window is closed by anyone else. MUIA_Popobject_Follow
+// (default TRUE): the panel moves with the parent window. MUIA_Popobject_Volatile (default TRUE):
+// the panel goes away while the parent window is hidden (closed, or hidden for a relayout) and
+// comes back when it is shown again (still open, no hooks run); FALSE: it stays.
 #pragma once
 
 #include "platform/mui/controls.h"
@@ -106,12 +116,18 @@ constexpr ULONG MUIA_Popobject_ObjStrHook = 0x8042DB44;
 constexpr ULONG MUIA_Popobject_StrObjHook = 0x8042FBE1;
 constexpr ULONG MUIA_Popobject_Volatile = 0x804252EC;
 constexpr ULONG MUIM_Popstring_Close = 0x8042DC52;  // {result}
-constexpr ULONG MUIM_Popstring_Open = 0x804258BA;   // {}
+constexpr ULONG MUIM_Popstring_Open = 0x804258BA;   // {}: TRUE when open
+constexpr ULONG MUIA_Popobject_Window = 0x80DF0C01;  // G (ours): the pop-up window, NULL before the first opening
+constexpr ULONG MUIM_Popstring_Gone = 0x80DF0C02;    // {} (ours): the pop-up window was closed from outside
 
 namespace platform::mui {
 
-// Whether a pop-up object is open (headless).
+// Whether a pop-up is open (its panel is shown, or away while a volatile parent is hidden).
 bool popopen(Object* pop);
+// The window's input stage (window.cpp) calls this first: a mouse press in win closes, as an
+// abort, every open pop-up of win's application whose panel win is not (or is not inside), and
+// is then taken (TRUE); when win moved, the panels that follow it move along.
+bool popinput(Object* win, const IntuiMessage* imsg);
 // Whether obj is a Prop that sits in its window's border (groups leave it out of their layout).
 bool isborderprop(Object* obj);
 
@@ -128,9 +144,12 @@ bool isborderprop(Object* obj);
 // Masking/Transparent) drawn through its colour table; uncompressed bodies only.
 // Keyadjust.mui: a String whose MUIA_Keyadjust_Key is its contents (the two stay the same).
 // Mccprefs.mui: a group recording MUIM_Mccprefs_RegisterGadget tuples (platform::mui::registered).
-// Textinput.mcc: a multi-line String (MaxLen default 64 K); unknown attributes are accepted.
-// Poplist.mui: a Popstring whose MUIA_Poplist_Array entries platform::mui::poplistchoose writes
-// into the string. Popasl.mui: a Popstring whose Open takes the next scripted answer
+// Textinput.mcc: a multi-line String (MUIA_String_MultiLine, see controls.h; MaxLen default 64 K);
+// unknown attributes are accepted.
+// Poplist.mui: a Popobject whose panel is a Listview of the MUIA_Poplist_Array texts (copied).
+// Opening makes the entry equal to the string's contents active (none: no active entry) and
+// gives the list the keyboard; a double-click on an entry (or Return on the active one) closes
+// with TRUE, and a successful close writes the active entry into the string (notified). Popasl.mui: a Popstring whose Open takes the next scripted answer
 // (platform::mui::scriptasl; none: cancelled) and writes it into the string.
 constexpr const char* MUIC_Coloradjust = "Coloradjust.mui";
 constexpr const char* MUIC_Dtpic = "Dtpic.mui";
@@ -170,7 +189,9 @@ struct gadgetregistration {
   Object* label;
 };
 std::vector<gadgetregistration> registered(Object* mccprefs);
-// Chooses entry i of a Poplist: the string part gets it (notified) and the pop-up closes.
+// Chooses entry i of a Poplist as the user does: opens it when it is closed and double-clicks
+// the entry in the panel, so the string part gets it (notified) and the pop-up closes. FALSE when
+// i is out of range or the pop-up does not open (not shown in a window).
 BOOL poplistchoose(Object* poplist, LONG i);
 // The next answers of Popasl pop-ups, in order ("" cancels).
 void scriptasl(const char* answer);

@@ -12,6 +12,7 @@
 //   ScaleToValue = min + ((s - smin)(max - min) + (smax - smin)/2) / (smax - smin), clamped;
 //                  min when smax = smin
 // (integer division truncating toward zero, computed in 64 bits).
+// A plain Numeric object (not one of a subclass) shows its Stringify text centred in its box.
 // Slider.mui: a Numeric with a track; a left press or a held move sets the value from the pointer
 // (ScaleToValue over the inner width or height).
 // String.mui: Contents (copied, cut to MaxLen - 1 characters; every set notifies), MaxLen
@@ -19,11 +20,21 @@
 // [-]digits of the contents; setting it writes the number), Acknowledge (every set; Return sets it
 // to the contents), BufferPos. Typing edits at the cursor: each accepted character is one set of
 // Contents. A click makes the string the window's active object; the window sends typed keys to it.
+// A multi-line string (MUIA_String_MultiLine, Textinput.mcc) holds "\n" between its lines: Return
+// inserts one (no Acknowledge, and never AdvanceOnCR), backspace at a line's start joins it to the
+// one before, cursor up/down move to the line above/below keeping the column where the line is
+// long enough (the column is kept over several moves; at the first/last line they do nothing),
+// Home/End go to the start/end of the line; it draws one row per line with the cursor on its row,
+// scrolled so that the cursor's line shows; it is 1 line high at least, 3 by default.
 // Cycle.mui: Entries (NULL-ended texts), Active (change-only, clamped; MUIV_Cycle_Active_Next and
 // _Prev wrap). A release on the gadget moves to the next entry.
-// Gauge.mui: Current, Max, InfoText ("%ld" becomes Current, as Numeric formats), Horiz.
+// Gauge.mui: Current, Max, InfoText ("%ld" becomes Current, as Numeric formats), Horiz, and
+// MUIA_Gauge_Font, a font text ("Bitstream Vera Sans/20", copied) that the gauge shows its text in
+// and sizes its height by (MUIA_Font, when given as well, wins; a text that does not open gives the
+// default font, see area.h).
 // Image.mui: Spec (a MUII_* number or "6:n" text), FreeVert/FreeHoriz; a square of the font's
-// height; checkmarks (15) draw a tick when selected.
+// height showing the built-in image (drawimagespec in text.h; checkmarks and radio buttons show
+// MUIA_Selected).
 #pragma once
 
 #include <string>
@@ -63,6 +74,7 @@ constexpr ULONG MUIA_String_Integer = 0x80426E8A;
 constexpr ULONG MUIA_String_MaxLen = 0x80424984;
 constexpr ULONG MUIA_String_Reject = 0x8042179C;
 constexpr ULONG MUIA_String_Secret = 0x80428769;
+constexpr ULONG MUIA_String_MultiLine = 0x80DF0D01;  // IG (ours): Return starts a new line (Textinput.mcc)
 
 constexpr ULONG MUIA_Cycle_Active = 0x80421788;
 constexpr ULONG MUIA_Cycle_Entries = 0x80420629;
@@ -73,6 +85,7 @@ constexpr ULONG MUIA_Gauge_Current = 0x8042F0DD;
 constexpr ULONG MUIA_Gauge_Horiz = 0x804232DD;
 constexpr ULONG MUIA_Gauge_InfoText = 0x8042BF15;
 constexpr ULONG MUIA_Gauge_Max = 0x8042BCDB;
+constexpr ULONG MUIA_Gauge_Font = 0x80423FC5;  // IG: a font text
 
 constexpr ULONG MUIA_Image_FreeHoriz = 0x8042DA84;
 constexpr ULONG MUIA_Image_FreeVert = 0x8042EA28;

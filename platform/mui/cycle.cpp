@@ -104,8 +104,8 @@ IPTR cycledispatch(IClass* cl, Object* obj, Msg msg) {
       RastPort* rp = _rp(obj);
       if (!rp || !(reinterpret_cast<MUIP_Draw*>(msg)->flags & MADF_DRAWOBJECT)) return 0;
       const LONG fh = fontheight(obj);
-      fillrect(rp, _mleft(obj) + 2, _mtop(obj) + fh / 4, 2, fh / 2, LOOK_SHADOW);
-      fillrect(rp, _mleft(obj) + fh, _mtop(obj), 1, _mheight(obj), LOOK_SHADOW);
+      drawimagespec(rp, MUII_Cycle, _mleft(obj), _mtop(obj) + (_mheight(obj) - fh) / 2, fh, fh, false);
+      fillrect(rp, _mleft(obj) + fh + 1, _mtop(obj), 1, _mheight(obj), LOOK_SHADOW);
       if (!d->entries.empty()) {
         const std::string s = plaintext(d->entries[size_t(d->active)].c_str());
         const LONG avail = _mwidth(obj) - fh - 4;
@@ -125,7 +125,7 @@ const builtinclass cycleregistration{{MUIC_Cycle, MUIC_Area, sizeof(cycledata), 
 struct gaugedata {
   LONG current = 0, max = 100;
   bool horiz = false;
-  std::string info;
+  std::string info, font;
 };
 
 IClass* gaugeclass() {
@@ -136,10 +136,17 @@ IClass* gaugeclass() {
 IPTR gaugedispatch(IClass* cl, Object* obj, Msg msg) {
   switch (msg->MethodID) {
     case OM_NEW: {
-      Object* o = reinterpret_cast<Object*>(DoSuperMethodA(cl, obj, msg));
+      // The gauge's font text is the area's font unless MUIA_Font is given as well.
+      const IPTR font = GetTagData(MUIA_Gauge_Font, 0, reinterpret_cast<opSet*>(msg)->ops_AttrList);
+      TagItem extra[] = {{font ? MUIA_Font : TAG_IGNORE, font},
+                         {TAG_MORE, IPTR(reinterpret_cast<opSet*>(msg)->ops_AttrList)}};
+      opSet m = *reinterpret_cast<opSet*>(msg);
+      m.ops_AttrList = extra;
+      Object* o = reinterpret_cast<Object*>(DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(&m)));
       if (!o) return 0;
       auto* d = new (INST_DATA(cl, o)) gaugedata{};
       const TagItem* tags = reinterpret_cast<opSet*>(msg)->ops_AttrList;
+      if (font) d->font.assign(reinterpret_cast<const char*>(font), strnlen(reinterpret_cast<const char*>(font), maxfonttext));
       d->current = LONG(GetTagData(MUIA_Gauge_Current, 0, tags));
       d->max = LONG(GetTagData(MUIA_Gauge_Max, 100, tags));
       d->horiz = GetTagData(MUIA_Gauge_Horiz, FALSE, tags) != 0;
@@ -171,6 +178,7 @@ IPTR gaugedispatch(IClass* cl, Object* obj, Msg msg) {
         case MUIA_Gauge_Max: *g->opg_Storage = IPTR(SIPTR(d->max)); return TRUE;
         case MUIA_Gauge_InfoText: *g->opg_Storage = IPTR(d->info.c_str()); return TRUE;
         case MUIA_Gauge_Horiz: *g->opg_Storage = d->horiz; return TRUE;
+        case MUIA_Gauge_Font: *g->opg_Storage = d->font.empty() ? 0 : IPTR(d->font.c_str()); return TRUE;
       }
       break;
     }
@@ -250,38 +258,6 @@ IPTR imagedispatch(IClass* cl, Object* obj, Msg msg) {
 const builtinclass imageregistration{{MUIC_Image, MUIC_Area, sizeof(imagedata), imagedispatch}};
 
 }  // namespace
-
-LONG imagespecnumber(const char* spec) {
-  if (!spec) return 0;
-  return std::strncmp(spec, "6:", 2) == 0 ? std::atoi(spec + 2) : std::atoi(spec);
-}
-
-void drawimagespec(RastPort* rp, LONG spec, LONG l, LONG t, LONG w, LONG h, bool selected) {
-  if (!rp || w <= 0 || h <= 0) return;
-  switch (spec) {
-    case MUII_CheckMark:
-      if (selected) fillrect(rp, l + w / 4, t + h / 4, std::max<LONG>(1, w / 2), std::max<LONG>(1, h / 2), LOOK_TEXT);
-      break;
-    case MUII_ArrowUp:
-    case MUII_ArrowDown:
-    case MUII_PopUp:
-    case 39:
-      for (LONG i = 0; i < h / 2; ++i) {
-        const LONG y = spec == MUII_ArrowUp ? t + h / 4 + i : t + h * 3 / 4 - i;
-        fillrect(rp, l + w / 2 - i, y, 2 * i + 1, 1, LOOK_TEXT);
-      }
-      break;
-    case MUII_ArrowLeft:
-    case MUII_ArrowRight:
-      for (LONG i = 0; i < w / 2; ++i) {
-        const LONG x = spec == MUII_ArrowLeft ? l + w / 4 + i : l + w * 3 / 4 - i;
-        fillrect(rp, x, t + h / 2 - i, 1, 2 * i + 1, LOOK_TEXT);
-      }
-      break;
-    default:
-      drawbevel(rp, l + 1, t + 1, w - 2, h - 2, false);
-  }
-}
 
 std::string gaugetext(Object* gauge) {
   IClass* cl = gaugeclass();

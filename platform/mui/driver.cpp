@@ -1,9 +1,13 @@
 // The window half of the headless driver (muidriver.h).
+#include <cstdlib>
+
 #include "platform/cybergraphics/cybergraphics.h"
+#include "platform/mui/drag.h"
 #include "platform/mui/muidriver.h"
 #include "platform/timer/clock.h"
 #include "platform/mui/menu.h"
 #include "platform/mui/window.h"
+#include "platform/workbench/workbench.h"
 
 namespace platform::mui {
 
@@ -47,9 +51,25 @@ BOOL click(Object* obj) {
 
 BOOL drag(Object* src, Object* dst, LONG x, LONG y) {
   if (!src || !dst || !get(src, MUIA_Draggable) || !get(dst, MUIA_Dropable)) return FALSE;
-  if (DoMethod(dst, MUIM_DragQuery, src) != MUIV_DragQuery_Accept) return FALSE;
-  DoMethod(dst, MUIM_DragDrop, src, x, y);
-  return TRUE;
+  Object* win = _win(src);
+  const dragstate* s = windowdrag(win);
+  if (!s || _win(dst) != win || !(_flags(src) & MADF_SHOWN) || !inbox(dst, x, y)) return FALSE;
+  const ULONG before = s->drops;
+  // The mouse's own path: press in the source's middle, move past the threshold, release.
+  const LONG x0 = _left(src) + _width(src) / 2, y0 = _top(src) + _height(src) / 2;
+  press(win, x0, y0);
+  if (std::abs(x - x0) <= MUI_DRAG_THRESHOLD && std::abs(y - y0) <= MUI_DRAG_THRESHOLD)
+    moveto(win, x0 + MUI_DRAG_THRESHOLD + 1, y0);
+  moveto(win, x, y);
+  release(win, x, y);
+  s = windowdrag(win);
+  return s && s->drops == before + 1 && s->lastdrop == dst;
+}
+
+BOOL dropfiles(Object* win, const std::vector<std::pair<std::string, std::string>>& files, LONG x, LONG y) {
+  auto* window = reinterpret_cast<Window*>(get(win, MUIA_Window_Window));
+  if (!window || !windowappport(win)) return FALSE;
+  return platform::dropicons(window, files, WORD(x), WORD(y)) ? TRUE : FALSE;
 }
 
 ULONG pixel(Object* win, LONG x, LONG y) {

@@ -2,12 +2,16 @@
 #include "platform/mui/list.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
+#include "platform/input/input.h"
+#include "platform/intuition/intuition.h"
 #include "platform/mui/group.h"
 #include "platform/mui/muiclass.h"
 #include "platform/mui/muidriver.h"
 #include "platform/mui/text.h"
+#include "platform/mui/window.h"
 
 namespace platform::mui {
 namespace {
@@ -21,9 +25,17 @@ struct listdata {
   std::vector<listentry> entries;
   LONG active = -1, insertpos = -1, first = 0;
   std::string format;
-  bool quiet = false, title = false;
+  bool quiet = false, title = false, autovisible = false;
   Hook *construct = nullptr, *destruct = nullptr, *display = nullptr;
   APTR pool = nullptr;
+  // Input, for a list inside a Listview with MUIA_Listview_Input.
+  Object* listview = nullptr;
+  bool input = false, moving = false;  // moving: the active entry moves by the user's hand
+  IPTR multiselect = MUIV_Listview_MultiSelect_None;
+  MUI_EventHandlerNode node{};
+  Object* nodewindow = nullptr;  // where the node is installed
+  LONG lastrow = -1;             // the last click, for double clicks
+  ULONG lastsecs = 0, lastmicros = 0;
 };
 
 IPTR listdispatch(IClass* cl, Object* obj, Msg msg);
@@ -36,6 +48,30 @@ IClass* listclass() {
 
 LONG columns(const listdata* d) {
   return LONG(1 + std::count(d->format.begin(), d->format.end(), ','));
+}
+
+// The PREPARSE= (or P=) text of each column of the format: the words of a column part are
+// separated by blanks; a PREPARSE text runs to the end of its column part.
+std::vector<std::string> preparses(const listdata* d) {
+  std::vector<std::string> out(size_t(columns(d)));
+  size_t column = 0, start = 0;
+  const std::string& f = d->format;
+  while (start <= f.size() && column < out.size()) {
+    const size_t end = std::min(f.find(',', start), f.size());
+    const std::string part = f.substr(start, end - start);
+    for (const char* key : {"PREPARSE=", "P="}) {
+      size_t at = part.find(key);
+      // Only as a word of its own: at the start of the part or after a blank.
+      while (at != std::string::npos && at > 0 && part[at - 1] != ' ') at = part.find(key, at + 1);
+      if (at != std::string::npos) {
+        out[column] = part.substr(at + std::strlen(key));
+        break;
+      }
+    }
+    ++column;
+    start = end + 1;
+  }
+  return out;
 }
 
 LONG resolveactive(const listdata* d, IPTR v) {
@@ -62,6 +98,32 @@ void redraw(Object* obj, listdata* d) {
   if (!d->quiet) MUI_Redraw(obj, MADF_DRAWOBJECT);
 }
 
+LONG lineheight(Object* obj) { return _font(obj) ? std::max<LONG>(1, _font(obj)->tf_YSize) : 8; }
+
+// Whole rows that fit the shown list; 0 while it is not shown.
+LONG visiblerows(Object* obj) {
+  if (!(_flags(obj) & MADF_SHOWN)) return 0;
+  return std::max<LONG>(0, _mheight(obj) / lineheight(obj));
+}
+
+// Moves First so that the active entry is in view (nothing while not shown). TRUE when it moved.
+bool showactive(Object* obj, listdata* d) {
+  const LONG rows = visiblerows(obj);
+  if (rows <= 0 || d->active < 0) return false;
+  LONG first = d->first;
+  if (d->active < first) first = d->active;
+  else if (d->active >= first + rows) first = d->active - rows + 1;
+  if (first == d->first) return false;
+  d->first = first;
+  return true;
+}
+
+// First kept within the entries: the last page ends at the last entry.
+LONG clampfirst(Object* obj, const listdata* d, LONG first) {
+  const LONG rows = std::max<LONG>(1, visiblerows(obj));
+  return std::clamp<LONG>(first, 0, std::max<LONG>(0, LONG(d->entries.size()) - rows));
+}
+
 std::vector<std::string> rowtexts(Object* obj, listdata* d, APTR entry) {
   const LONG n = columns(d);
   std::vector<char*> cols(size_t(n) + 1, nullptr);
@@ -69,6 +131,118 @@ std::vector<std::string> rowtexts(Object* obj, listdata* d, APTR entry) {
   std::vector<std::string> out;
   for (LONG i = 0; i < n; ++i) out.emplace_back(cols[size_t(i)] ? cols[size_t(i)] : "");
   return out;
+}
+
+// ---- input ----------------------------------------------------------------------------------
+
+constexpr LONG WHEEL_ROWS = 3;  // rows one wheel step scrolls
+constexpr ULONG LOOK_SELECTION = 0xFFA8B8E0;  // selected entries other than the active one
+
+bool shifted(const IntuiMessage* im) { return (im->Qualifier & (IEQUALIFIER_LSHIFT | IEQUALIFIER_RSHIFT)) != 0; }
+
+// The object that carries the list's events and answers for it in the window (its Listview).
+Object* outer(Object* obj, listdata* d) { return d->listview ? d->listview : obj; }
+
+bool disabled(Object* obj, listdata* d) {
+  IPTR v = 0;
+  if (GetAttr(MUIA_Disabled, obj, &v) && v) return true;
+  return d->listview && GetAttr(MUIA_Disabled, d->listview, &(v = 0)) && v;
+}
+
+// Sets the active entry as the user's move: notified on every set, scrolled into view.
+void moveactive(Object* obj, listdata* d, IPTR value) {
+  d->moving = true;
+  SetAttrs(obj, MUIA_List_Active, value, TAG_DONE);
+  d->moving = false;
+}
+
+void scrollby(Object* obj, listdata* d, LONG rows) {
+  const LONG first = clampfirst(obj, d, d->first + rows);
+  if (first == d->first) return;
+  d->first = first;
+  redraw(obj, d);
+}
+
+// A left press in the list's inner box: selects the row under it (nothing below the last entry);
+// with multi-select, Shift (or MultiSelect_Always) toggles the row into the selection and a plain
+// click starts a new one; a second click on the same row within the double-click interval is a
+// double click.
+bool listclick(Object* obj, listdata* d, const IntuiMessage* im) {
+  const LONG x = im->MouseX, y = im->MouseY;
+  if (x < _mleft(obj) || x > _mright(obj) || y < _mtop(obj) || y > _mbottom(obj)) return false;
+  Object* view = outer(obj, d);
+  IPTR chained = 0;
+  if (Object* win = _win(obj); win && GetAttr(MUIA_CycleChain, view, &chained) && chained &&
+                               get(win, MUIA_Window_ActiveObject) != IPTR(view))
+    SetAttrs(win, MUIA_Window_ActiveObject, view, TAG_DONE);
+  const LONG row = d->first + (y - _mtop(obj)) / lineheight(obj);
+  if (row >= LONG(d->entries.size())) {
+    d->lastrow = -1;
+    return true;
+  }
+  const bool twice = row == d->lastrow && DoubleClick(d->lastsecs, d->lastmicros, im->Seconds, im->Micros);
+  if (d->multiselect != MUIV_Listview_MultiSelect_None) {
+    const bool toggle = d->multiselect == MUIV_Listview_MultiSelect_Always || shifted(im);
+    const bool any = std::any_of(d->entries.begin(), d->entries.end(), [](const listentry& e) { return e.selected; });
+    if (!toggle) {
+      for (listentry& e : d->entries) e.selected = false;
+    } else if (!twice) {
+      // The first shifted click keeps the entry that was active as part of the selection.
+      if (!any && d->active >= 0 && d->active != row) d->entries[size_t(d->active)].selected = true;
+      d->entries[size_t(row)].selected = !d->entries[size_t(row)].selected;
+    }
+  }
+  moveactive(obj, d, IPTR(row));
+  if (twice) {
+    d->lastrow = -1;  // a third click starts again
+    SetAttrs(view, MUIA_Listview_DoubleClick, TRUE, TAG_DONE);
+  } else {
+    d->lastrow = row;
+    d->lastsecs = im->Seconds;
+    d->lastmicros = im->Micros;
+  }
+  redraw(obj, d);
+  return true;
+}
+
+// The list's keys (see list.h). TRUE when taken.
+bool listkeys(Object* obj, listdata* d, const IntuiMessage* im) {
+  if (im->Class == IDCMP_VANILLAKEY) {
+    if (im->Code != 13) return false;
+    // A held Return does not repeat the double click.
+    if (d->active >= 0 && !(im->Qualifier & IEQUALIFIER_REPEAT))
+      SetAttrs(outer(obj, d), MUIA_Listview_DoubleClick, TRUE, TAG_DONE);
+    return true;
+  }
+  if (im->Class != IDCMP_RAWKEY || (im->Code & 0x80)) return false;
+  const LONG page = std::max<LONG>(1, visiblerows(obj) - 1);
+  switch (im->Code) {
+    case RAWKEY_UP: moveactive(obj, d, MUIV_List_Active_Up); return true;
+    case RAWKEY_DOWN: moveactive(obj, d, MUIV_List_Active_Down); return true;
+    case RAWKEY_HOME: moveactive(obj, d, MUIV_List_Active_Top); return true;
+    case RAWKEY_END: moveactive(obj, d, MUIV_List_Active_Bottom); return true;
+    case RAWKEY_PAGEUP: moveactive(obj, d, IPTR(std::max<LONG>(0, d->active - page))); return true;
+    case RAWKEY_PAGEDOWN: moveactive(obj, d, IPTR(std::max<LONG>(0, d->active + page))); return true;
+  }
+  return false;
+}
+
+// One event from the list's handler node: presses and the wheel where the pointer is, keys while
+// the list (or its Listview) is the window's active object.
+bool listevent(Object* obj, listdata* d, const IntuiMessage* im) {
+  if (!im || !d->input || disabled(obj, d)) return false;
+  if (im->Class == IDCMP_MOUSEBUTTONS) return im->Code == SELECTDOWN && listclick(obj, d, im);
+  if (im->Class == IDCMP_RAWKEY && (im->Code == RAWKEY_WHEEL_UP || im->Code == RAWKEY_WHEEL_DOWN)) {
+    if (!inbox(outer(obj, d), im->MouseX, im->MouseY)) return false;
+    scrollby(obj, d, im->Code == RAWKEY_WHEEL_UP ? -WHEEL_ROWS : WHEEL_ROWS);
+    return true;
+  }
+  if (im->Class == IDCMP_RAWKEY && (im->Code == (RAWKEY_WHEEL_UP | 0x80) || im->Code == (RAWKEY_WHEEL_DOWN | 0x80)))
+    return inbox(outer(obj, d), im->MouseX, im->MouseY);
+  Object* win = _win(obj);
+  const IPTR active = win ? get(win, MUIA_Window_ActiveObject) : 0;
+  if (active != IPTR(obj) && active != IPTR(outer(obj, d))) return false;
+  return listkeys(obj, d, im);
 }
 
 IPTR listdispatch(IClass* cl, Object* obj, Msg msg) {
@@ -88,11 +262,16 @@ IPTR listdispatch(IClass* cl, Object* obj, Msg msg) {
     d->display = reinterpret_cast<Hook*>(GetTagData(MUIA_List_DisplayHook, 0, tags));
     d->pool = reinterpret_cast<APTR>(GetTagData(MUIA_List_Pool, 0, tags));
     d->title = GetTagData(MUIA_List_Title, FALSE, tags) != 0;
+    d->autovisible = GetTagData(MUIA_List_AutoVisible, FALSE, tags) != 0;
+    d->node.ehn_Object = o;
+    d->node.ehn_Class = cl;
+    d->node.ehn_Events = IDCMP_MOUSEBUTTONS | IDCMP_RAWKEY | IDCMP_VANILLAKEY;
     return IPTR(o);
   }
   auto* d = INST_DATA<listdata>(cl, obj);
   switch (msg->MethodID) {
     case OM_DISPOSE: {
+      if (d->nodewindow) DoMethod(d->nodewindow, MUIM_Window_RemEventHandler, &d->node);
       for (const listentry& e : d->entries) DoMethod(obj, MUIM_List_Destruct, e.entry, d->pool);
       d->~listdata();
       return DoSuperMethodA(cl, obj, msg);
@@ -109,14 +288,17 @@ IPTR listdispatch(IClass* cl, Object* obj, Msg msg) {
             if (IPTR(SIPTR(a)) != t->ti_Data) edits.emplace_back(t, IPTR(SIPTR(a)));
             draw = draw || a != d->active;
             d->active = a;
+            // In view before the notifications run, so that they see the new First.
+            if ((d->autovisible || d->moving) && showactive(obj, d)) draw = true;
             break;
           }
+          case MUIA_List_AutoVisible: d->autovisible = t->ti_Data != 0; break;
           case MUIA_List_Quiet:
             d->quiet = t->ti_Data != 0;
             draw = !d->quiet;
             break;
           case MUIA_List_Format: d->format = t->ti_Data ? reinterpret_cast<const char*>(t->ti_Data) : ""; draw = true; break;
-          case MUIA_List_First: d->first = LONG(t->ti_Data); draw = true; break;
+          case MUIA_List_First: d->first = clampfirst(obj, d, LONG(t->ti_Data)); draw = true; break;
         }
       }
       IPTR r = DoSuperSetEdited(cl, obj, set, {}, edits);
@@ -133,6 +315,8 @@ IPTR listdispatch(IClass* cl, Object* obj, Msg msg) {
         case MUIA_List_Quiet: v = d->quiet; break;
         case MUIA_List_Format: v = IPTR(d->format.c_str()); break;
         case MUIA_List_First: v = IPTR(SIPTR(d->first)); break;
+        case MUIA_List_Visible: v = IPTR(SIPTR(visiblerows(obj))); break;
+        case MUIA_List_AutoVisible: v = d->autovisible; break;
         case MUIA_List_Pool: v = IPTR(d->pool); break;
         default: return DoSuperMethodA(cl, obj, msg);
       }
@@ -172,6 +356,7 @@ IPTR listdispatch(IClass* cl, Object* obj, Msg msg) {
         default: at = std::clamp<LONG>(LONG(pos), 0, n);
       }
       d->insertpos = -1;
+      d->lastrow = -1;
       for (APTR e : in) {
         if (!e) continue;
         APTR made = reinterpret_cast<APTR>(DoMethod(obj, MUIM_List_Construct, e, d->pool));
@@ -206,6 +391,8 @@ IPTR listdispatch(IClass* cl, Object* obj, Msg msg) {
       d->entries.erase(d->entries.begin() + p);
       if (d->active > p) --d->active;
       else if (d->active == p && size_t(d->active) >= d->entries.size()) d->active = LONG(d->entries.size()) - 1;
+      d->first = clampfirst(obj, d, d->first);
+      d->lastrow = -1;
       DoMethod(obj, MUIM_List_Destruct, e, d->pool);
       redraw(obj, d);
       return TRUE;
@@ -214,6 +401,8 @@ IPTR listdispatch(IClass* cl, Object* obj, Msg msg) {
       std::vector<listentry> old;
       old.swap(d->entries);
       d->active = -1;
+      d->first = 0;
+      d->lastrow = -1;
       for (const listentry& e : old) DoMethod(obj, MUIM_List_Destruct, e.entry, d->pool);
       redraw(obj, d);
       return TRUE;
@@ -254,6 +443,25 @@ IPTR listdispatch(IClass* cl, Object* obj, Msg msg) {
       *pos = MUIV_List_NextSelected_End;
       return 0;
     }
+    case MUIM_Show: {
+      const IPTR r = DoSuperMethodA(cl, obj, msg);
+      d->first = clampfirst(obj, d, d->first);
+      if (d->autovisible) showactive(obj, d);
+      if (d->input && !d->nodewindow && _win(obj)) {
+        d->nodewindow = _win(obj);
+        DoMethod(d->nodewindow, MUIM_Window_AddEventHandler, &d->node);
+      }
+      return r;
+    }
+    case MUIM_Hide:
+      if (d->nodewindow) DoMethod(d->nodewindow, MUIM_Window_RemEventHandler, &d->node);
+      d->nodewindow = nullptr;
+      d->lastrow = -1;
+      return DoSuperMethodA(cl, obj, msg);
+    case MUIM_HandleEvent: {
+      auto* m = reinterpret_cast<MUIP_HandleEvent*>(msg);
+      return listevent(obj, d, m->imsg) ? MUI_EventHandlerRC_Eat : 0;
+    }
     case MUIM_AskMinMax: {
       MUI_MinMax* mm = reinterpret_cast<MUIP_AskMinMax*>(msg)->MinMaxInfo;
       const WORD fh = WORD(_font(obj) ? _font(obj)->tf_YSize : 8);
@@ -267,14 +475,29 @@ IPTR listdispatch(IClass* cl, Object* obj, Msg msg) {
       if (!rp || !(reinterpret_cast<MUIP_Draw*>(msg)->flags & MADF_DRAWOBJECT)) return 0;
       const LONG fh = _font(obj) ? _font(obj)->tf_YSize : 8;
       const LONG cols = columns(d), cw = std::max<LONG>(1, _mwidth(obj) / cols);
+      const std::vector<std::string> pre = preparses(d);
       APTR clip = MUI_AddClipping(_renderinfo(obj), _mleft(obj), _mtop(obj), _mwidth(obj), _mheight(obj));
       LONG y = _mtop(obj);
       for (size_t i = size_t(std::max<LONG>(0, d->first)); i < d->entries.size() && y < _mbottom(obj); ++i, y += fh) {
-        if (LONG(i) == d->active || d->entries[i].selected) fillrect(rp, _mleft(obj), y, _mwidth(obj), fh, LOOK_FILL);
+        // The active entry in the fill colour, the rest of a selection lighter.
+        if (LONG(i) == d->active) fillrect(rp, _mleft(obj), y, _mwidth(obj), fh, LOOK_FILL);
+        else if (d->entries[i].selected) fillrect(rp, _mleft(obj), y, _mwidth(obj), fh, LOOK_SELECTION);
         const std::vector<std::string> t = rowtexts(obj, d, d->entries[i].entry);
         for (size_t c = 0; c < t.size(); ++c) {
-          const std::string s = plaintext(t[c].c_str());
-          drawtext(rp, _font(obj), _mleft(obj) + LONG(c) * cw + 2, y, s.c_str(), s.size(), LOOK_TEXT);
+          // The column's PREPARSE goes first; its alignment places the text in the column.
+          const std::vector<textline> lines = parsetext((pre[c] + t[c]).c_str());
+          if (lines.empty()) continue;
+          std::string s;
+          bool bold = false;
+          for (const textrun& r : lines[0].runs) s += r.text, bold = bold || (r.bold && !r.text.empty());
+          if (s.empty()) continue;
+          if (_font(obj)) SetFont(rp, _font(obj));
+          const LONG width = TextLength(rp, s.c_str(), ULONG(s.size())) + (bold ? 1 : 0);
+          const LONG cell = _mleft(obj) + LONG(c) * cw;
+          LONG x = cell + 2;
+          if (lines[0].align == textalign::right) x = std::max(cell + 2, cell + cw - 2 - width);
+          else if (lines[0].align == textalign::centre) x = std::max(cell + 2, cell + (cw - width) / 2);
+          drawtext(rp, _font(obj), x, y, s.c_str(), s.size(), LOOK_TEXT, bold);
         }
       }
       MUI_RemoveClipping(_renderinfo(obj), clip);
@@ -288,7 +511,8 @@ IPTR listdispatch(IClass* cl, Object* obj, Msg msg) {
 
 struct listviewdata {
   Object* list;
-  bool input, multiselect;
+  bool input;
+  IPTR multiselect;
 };
 
 
@@ -304,8 +528,8 @@ bool islistmethod(ULONG id) {
 
 bool islistattr(ULONG id) {
   switch (id) {
-    case MUIA_List_Active: case MUIA_List_Entries: case MUIA_List_First: case MUIA_List_Format:
-    case MUIA_List_InsertPosition: case MUIA_List_Quiet: case MUIA_List_Visible:
+    case MUIA_List_Active: case MUIA_List_AutoVisible: case MUIA_List_Entries: case MUIA_List_First:
+    case MUIA_List_Format: case MUIA_List_InsertPosition: case MUIA_List_Quiet: case MUIA_List_Visible:
       return true;
   }
   return false;
@@ -327,7 +551,14 @@ IPTR listviewdispatch(IClass* cl, Object* obj, Msg msg) {
     auto* d = INST_DATA<listviewdata>(cl, o);
     d->list = list;
     d->input = GetTagData(MUIA_Listview_Input, TRUE, tags) != 0;
-    d->multiselect = GetTagData(MUIA_Listview_MultiSelect, 0, tags) != 0;
+    d->multiselect = GetTagData(MUIA_Listview_MultiSelect, MUIV_Listview_MultiSelect_None, tags);
+    if (isa(list, listclass())) {
+      listdata* ld = INST_DATA<listdata>(listclass(), list);
+      ld->listview = o;
+      ld->input = d->input;
+      ld->multiselect = d->multiselect;
+      if (const TagItem* t = FindTagItem(MUIA_List_AutoVisible, tags)) ld->autovisible = t->ti_Data != 0;
+    }
     return IPTR(o);
   }
   auto* d = INST_DATA<listviewdata>(cl, obj);
@@ -377,6 +608,16 @@ std::vector<std::string> listrows(Object* list) {
     out.push_back(row);
   }
   return out;
+}
+
+BOOL listkey(Object* listview, const IntuiMessage* imsg) {
+  IPTR inner = 0;
+  Object* list = GetAttr(MUIA_Listview_List, listview, &inner) && inner ? reinterpret_cast<Object*>(inner) : listview;
+  IClass* cl = listclass();
+  if (!list || !imsg || !isa(list, cl)) return FALSE;
+  listdata* d = INST_DATA<listdata>(cl, list);
+  if (!d->input || disabled(list, d)) return FALSE;
+  return listkeys(list, d, imsg) ? TRUE : FALSE;
 }
 
 void doubleclick(Object* listview, LONG pos) {

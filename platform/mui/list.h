@@ -6,7 +6,11 @@
 // MUIM_List_Destruct {entry, pool} frees it on removal (DestructHook, else nothing), and
 // MUIM_List_Display {entry, char** columns} fills the column texts (DisplayHook called as (hook,
 // columns, entry), else column 0 is the entry as text); entry NULL asks for the title row.
-// The columns are as many as MUIA_List_Format has comma-separated parts (at least one).
+// The columns are as many as MUIA_List_Format has comma-separated parts (at least one), of equal
+// width; a part's PREPARSE= (or P=) text, to the end of the part, is put before each of the
+// column's texts when drawn, so "\er" right-aligns and "\eb" bolds the column (one line per row;
+// the other words, BAR, W=, D= and the like, are kept and ignored). listrows gives the Display
+// texts without it.
 // MUIA_List_Active (-1 = none) notifies on every set, unchanged and clamped values included:
 // MUIV_List_Active_Up at the first entry and _Down at the last stay put and still notify, with
 // the resolved position as the value. InsertSingle/Insert keep the active entry where it was
@@ -14,6 +18,25 @@
 // Removing the active entry makes the next one (or the new last) active, silently.
 // Listview.mui is a group around a list (MUIA_Listview_List); it hands every MUIA_List_* attribute
 // and MUIM_List_* method on to the list. MUIA_Listview_DoubleClick is an event (every set).
+//
+// Input: the list of a Listview with MUIA_Listview_Input (the default) takes the user's input
+// itself, through an event handler node of its own while shown (priority 0, eating what it uses);
+// a disabled list or listview takes none. A left press in the list's inner box selects the row
+// under it (MUIA_List_Active, notified) and makes the Listview the window's active object when it
+// is in the cycle chain; a press below the last entry selects nothing. A second press on the same
+// entry within the double-click interval (intuition's DoubleClick on the events' time stamps, the
+// virtual clock) sets MUIA_Listview_DoubleClick TRUE; a third press starts over. With
+// MUIA_Listview_MultiSelect (Default or Shifted) a Shift-click toggles the row in the selection
+// (the first one keeps the entry that was active selected too) and a plain click clears the
+// selection; with _Always every click toggles. MUIM_List_NextSelected reports the selection.
+// While the list or its Listview is the window's active object: cursor up/down move the active
+// entry by one (MUIV_List_Active_Up/Down: at either end it stays and still notifies), Page up/down
+// by a page less one row, Home/End to the first/last entry, and Return double-clicks the active
+// entry (a repeated Return does not). The wheel over the listview scrolls it by 3 rows (MUIA_List_First, the active entry
+// stays). A move by the user's hand always brings the active entry into view; a programmatic set
+// of MUIA_List_Active does so with MUIA_List_AutoVisible TRUE (on the list, or on the Listview at
+// creation or later). MUIA_List_First stays within the entries; MUIA_List_Visible is the number
+// of whole rows shown (0 while not shown). Changing the entries ends a pending double click.
 #pragma once
 
 #include <string>
@@ -82,12 +105,19 @@ constexpr IPTR MUIV_List_Select_Off = 0;
 constexpr IPTR MUIV_List_Select_On = 1;
 constexpr IPTR MUIV_List_Select_Toggle = 2;
 constexpr IPTR MUIV_List_Select_Ask = 3;
+constexpr IPTR MUIV_Listview_MultiSelect_None = 0;
+constexpr IPTR MUIV_Listview_MultiSelect_Default = 1;
+constexpr IPTR MUIV_Listview_MultiSelect_Shifted = 2;
+constexpr IPTR MUIV_Listview_MultiSelect_Always = 3;
 
 namespace platform::mui {
 
 // The column texts of every entry through MUIM_List_Display ("a,b,c" per entry), of a list or a
 // listview.
 std::vector<std::string> listrows(Object* list);
+// Runs the list's own key handling for imsg as though the list were the window's active object
+// (for windows that pass cursor keys on to a list, as asl's requesters do). TRUE when taken.
+BOOL listkey(Object* listview, const IntuiMessage* imsg);
 // Makes pos active and double-clicks it (MUIA_Listview_DoubleClick TRUE on the listview, or on
 // the list when it stands alone).
 void doubleclick(Object* listview, LONG pos);

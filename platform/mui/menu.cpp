@@ -18,7 +18,12 @@ namespace {
 // The scripts and records are the process's (tests drive one thing at a time).
 struct scripts {
   std::mutex lock;
-  std::deque<IPTR> menus;  // user data; 0 = none
+  struct menuscript {
+    IPTR userdata;             // 0 = none (when no keys)
+    std::vector<UWORD> keys;   // typed into the menu when not empty
+    std::vector<std::string> path;  // titles from the strip down, when not empty
+  };
+  std::deque<menuscript> menus;
   std::vector<popuprecord> popups;
 };
 scripts& state() {
@@ -202,9 +207,28 @@ void walk(Object* o, int depth, std::vector<menuline>& out) {
   }
 }
 
+// The item reached from root by titles, one level each (Menu or Menuitem titles, compared
+// exactly); NULL when a title is not found.
+Object* itembypath(Object* root, const std::vector<std::string>& path) {
+  Object* at = root;
+  for (const std::string& t : path) {
+    Object* next = nullptr;
+    for (Object* c : children(at)) {
+      const std::string* title = item(c) ? &item(c)->title : menu(c) ? &menu(c)->title : nullptr;
+      if (title && *title == t) {
+        next = c;
+        break;
+      }
+    }
+    if (!next) return nullptr;
+    at = next;
+  }
+  return at != root && item(at) ? at : nullptr;
+}
+
 // The next scripted choice applied to strip; the chosen item or NULL.
 Object* scripted(Object* strip, LONG x, LONG y) {
-  IPTR want = 0;
+  scripts::menuscript want{0, {}, {}};
   {
     std::lock_guard<std::mutex> g(state().lock);
     if (!state().menus.empty()) {
@@ -212,9 +236,12 @@ Object* scripted(Object* strip, LONG x, LONG y) {
       state().menus.pop_front();
     }
   }
-  Object* chosen = want ? finditem(strip, want) : nullptr;
   popuprecord rec{x, y, menutree(strip), 0};
-  if (chosen && choose(chosen)) rec.chosen = want;
+  Object* chosen = !want.keys.empty()   ? keyedchoice(strip, want.keys)
+                   : !want.path.empty() ? itembypath(strip, want.path)
+                   : want.userdata      ? finditem(strip, want.userdata)
+                                        : nullptr;
+  if (chosen && choose(chosen)) rec.chosen = get(chosen, MUIA_UserData);
   else chosen = nullptr;
   std::lock_guard<std::mutex> g(state().lock);
   state().popups.push_back(rec);
@@ -285,9 +312,17 @@ Object* shortcutitem(Object* strip, UWORD ch) {
 
 void scriptmenu(IPTR userdata) {
   std::lock_guard<std::mutex> g(state().lock);
-  state().menus.push_back(userdata);
+  state().menus.push_back({userdata, {}, {}});
+}
+void scriptmenupath(const std::vector<std::string>& titles) {
+  std::lock_guard<std::mutex> g(state().lock);
+  state().menus.push_back({0, {}, titles});
 }
 void scriptmenunone() { scriptmenu(0); }
+void scriptmenukeys(const std::vector<UWORD>& rawcodes) {
+  std::lock_guard<std::mutex> g(state().lock);
+  state().menus.push_back({0, rawcodes, {}});
+}
 
 std::vector<popuprecord> popups() {
   std::lock_guard<std::mutex> g(state().lock);

@@ -50,6 +50,9 @@ constexpr ULONG MUIA_Menuitem_Trigger = 0x80426F32;
 
 constexpr IPTR NM_BARLABEL = IPTR(-1);
 
+struct Window;
+struct IntuiMessage;
+
 namespace platform::mui {
 
 // One line of a menu tree (depth 0: menus of a strip).
@@ -76,9 +79,16 @@ Object* shortcutitem(Object* strip, UWORD ch);
 // application's, through choose. FALSE when no item matches.
 BOOL menushortcut(Object* win, UWORD ch);
 
-// Scripted choices for pop-up and context menus, used in order: by user data, or none.
+// Scripted choices for pop-up and context menus, used in order: by user data (the first item
+// that has it), by path (the titles of the Menu and items from the strip down, compared exactly,
+// for items that share their user data; a path that names no item chooses none), or none, or as
+// keys typed into the opened menu (raw key codes, each one press: RAWKEY_DOWN, RAWKEY_RETURN,
+// RAWKEY_ESC, a letter's key for a shortcut...; see "Keys in an open menu" below). Keys that run
+// out before a choice close the menu with none.
 void scriptmenu(IPTR userdata);
 void scriptmenunone();
+void scriptmenupath(const std::vector<std::string>& titles);
+void scriptmenukeys(const std::vector<UWORD>& rawcodes);
 struct popuprecord {
   LONG x, y;
   std::vector<menuline> shown;  // the strip as it was shown
@@ -110,16 +120,32 @@ BOOL menupress(Object* win, LONG x, LONG y);
 void menumove(Object* win, LONG x, LONG y);
 void menurelease(Object* win, LONG x, LONG y);
 void menuclose(Object* win);
+// Keys in an open menu (a held panel, a live pop-up, or scripted keys): no item is highlighted
+// at first. Cursor down and up move the highlight over the enabled items of one level (bars,
+// disabled items and items of disabled menus are skipped), wrapping at the ends; from no
+// highlight, down goes to the first item of the first menu and up to its last. Cursor right
+// enters the highlighted submenu, else goes to the first item of the next menu (wrapping); left
+// leaves a submenu for its item, else goes to the previous menu. Return or Enter chooses the
+// highlighted item exactly as a release over it does (or enters it when it is a submenu);
+// Escape closes the menu with no choice; a character chooses the strip's item with that
+// shortcut (shortcutitem). Key-ups are ignored; repeated keys act again.
+// menukey is the window's side for a held panel (TRUE when the window has one: the key is
+// taken); menuhighlight gives the highlighted row's object (NULL when none or no panel).
+BOOL menukey(Object* win, const IntuiMessage* imsg);
+Object* menuhighlight(Object* win);
 // Live pop-ups: after livepopups(true) (the live desktop turns it on), MUIM_Menustrip_Popup with
 // no scripted choice waiting shows the strip's panel at (x, y) on the default public screen as an
-// active window of its own and waits, modal, for the pointer: a button release over an item
-// chooses it; a release elsewhere, a press outside the panel or the panel losing activation
+// active window of its own and waits, modal, for the pointer or the keys (as above): a button
+// release over an item chooses it; a release elsewhere, a press outside the panel, the panel
+// losing activation, or Ctrl-C to the waiting task (which stays set for the caller's own loop)
 // chooses nothing. Off (the default), an unscripted pop-up returns 0 at once.
 void livepopups(bool on);
 bool livepopupson();
 IPTR livepopup(Object* strip, LONG x, LONG y);
-// For the panel: whether a scripted choice is waiting; records an opening.
+// For the panel: whether a scripted choice is waiting; records an opening; the item that keys
+// typed into a freshly opened menu of strip choose (NULL: none).
 bool menuscriptwaiting();
+Object* keyedchoice(Object* strip, const std::vector<UWORD>& rawcodes);
 void recordpopup(const popuprecord& rec);
 
 // Back to no scripts and no records (tests).

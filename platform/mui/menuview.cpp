@@ -98,6 +98,142 @@ int rowat(const panel& p, LONG x, LONG y) {
   return -1;
 }
 
+// ---- keys in an open panel ------------------------------------------------------------------
+// The rows form a tree by depth: a menu heading (depth 0) holds its items, a submenu item the
+// deeper rows below it. Up and down move among the enabled items of one level, wrapping; right
+// enters a submenu or goes to the next menu; left leaves a submenu or goes to the previous menu;
+// Return chooses (or enters a submenu); Escape closes; a character chooses the item with that
+// shortcut.
+
+int parentrow(const panel& p, int i) {
+  for (int j = i - 1; j >= 0; --j)
+    if (p.rows[size_t(j)].line.depth < p.rows[size_t(i)].line.depth) return j;
+  return -1;
+}
+
+// An item the keys may land on: choosable, and in no disabled menu.
+bool navigable(const panel& p, int i) {
+  if (i < 0 || size_t(i) >= p.rows.size() || !choosable(p.rows[size_t(i)].line)) return false;
+  for (int j = parentrow(p, i); j >= 0; j = parentrow(p, j))
+    if (!p.rows[size_t(j)].line.enabled) return false;
+  return true;
+}
+
+// The rows one level below row `of` (-1: the headings), in order.
+std::vector<int> levelbelow(const panel& p, int of) {
+  std::vector<int> out;
+  const int depth = of < 0 ? 0 : p.rows[size_t(of)].line.depth + 1;
+  for (size_t i = size_t(of + 1); i < p.rows.size(); ++i) {
+    const int d = p.rows[i].line.depth;
+    if (of >= 0 && d < depth) break;
+    if (d == depth) out.push_back(int(i));
+  }
+  return out;
+}
+
+int firstnavigable(const panel& p, int of) {
+  for (int i : levelbelow(p, of))
+    if (navigable(p, i)) return i;
+  return -1;
+}
+
+// The heading (depth 0) a row lies under.
+int headingof(const panel& p, int i) {
+  while (i >= 0 && p.rows[size_t(i)].line.depth > 0) i = parentrow(p, i);
+  return i;
+}
+
+// The first item of the menu `step` menus on from the one of row i (wrapping), skipping menus
+// with nothing to choose; -1 when none.
+int othermenu(const panel& p, int i, int step) {
+  const std::vector<int> heads = levelbelow(p, -1);
+  if (heads.empty()) return -1;
+  const auto at = std::find(heads.begin(), heads.end(), headingof(p, i));
+  const int n = int(heads.size());
+  int h = at == heads.end() ? (step > 0 ? -1 : 0) : int(at - heads.begin());
+  for (int k = 0; k < n; ++k) {
+    h = ((h + step) % n + n) % n;
+    if (!p.rows[size_t(heads[size_t(h)])].line.enabled) continue;
+    if (int f = firstnavigable(p, heads[size_t(h)]); f >= 0) return f;
+  }
+  return -1;
+}
+
+// Up or down among the navigable siblings of row i, wrapping.
+int sibling(const panel& p, int i, int step) {
+  std::vector<int> level = levelbelow(p, parentrow(p, i));
+  std::erase_if(level, [&](int r) { return !navigable(p, r); });
+  if (level.empty()) return i;
+  auto at = std::find(level.begin(), level.end(), i);
+  if (at == level.end()) return step > 0 ? level.front() : level.back();
+  const int n = int(level.size()), k = int(at - level.begin());
+  return level[size_t(((k + step) % n + n) % n)];
+}
+
+void sethot(panel& p, int hot) {
+  if (hot == p.hot) return;
+  const int old = p.hot;
+  p.hot = hot;
+  if (old >= 0) drawrow(p, old);
+  if (hot >= 0) drawrow(p, hot);
+}
+
+struct keyresult {
+  bool done = false;         // the panel closes
+  Object* chosen = nullptr;  // and this item is chosen (NULL: nothing)
+};
+
+// One key in an open panel: a raw key (cursor keys, Escape, key-ups) or a character (VANILLAKEY).
+keyresult panelkey(panel& p, bool raw, UWORD code) {
+  keyresult r;
+  const int hot = navigable(p, p.hot) ? p.hot : -1;
+  if (raw) {
+    if (code & IECODE_UP_PREFIX) return r;
+    int to = hot;
+    switch (code) {
+      case RAWKEY_DOWN: to = hot < 0 ? othermenu(p, -1, 1) : sibling(p, hot, 1); break;
+      case RAWKEY_UP:
+        if (hot >= 0) to = sibling(p, hot, -1);
+        else if (int f = othermenu(p, -1, 1); f >= 0) to = sibling(p, f, -1);
+        break;
+      case RAWKEY_RIGHT:
+        if (hot >= 0 && firstnavigable(p, hot) >= 0) to = firstnavigable(p, hot);
+        else to = othermenu(p, hot, 1);
+        break;
+      case RAWKEY_LEFT:
+        if (hot >= 0 && p.rows[size_t(hot)].line.depth > 1) to = parentrow(p, hot);
+        else to = othermenu(p, hot, -1);
+        break;
+      case RAWKEY_ESC: r.done = true; return r;
+      default: return r;
+    }
+    if (to >= 0) sethot(p, to);
+    return r;
+  }
+  if (code == 27) {
+    r.done = true;
+  } else if (code == 13) {
+    if (hot < 0) return r;
+    if (int sub = firstnavigable(p, hot); sub >= 0) {
+      sethot(p, sub);  // Return on a submenu opens it
+    } else {
+      r.done = true;
+      r.chosen = p.rows[size_t(hot)].line.object;
+    }
+  } else if (Object* it = shortcutitem(p.strip, code)) {
+    r.done = true;
+    r.chosen = it;
+  }
+  return r;
+}
+
+// A key from an IntuiMessage: raw keys with a character arrive as that character.
+keyresult panelmessage(panel& p, const IntuiMessage& im) {
+  if (im.Class == IDCMP_VANILLAKEY) return panelkey(p, false, im.Code);
+  const int c = rawkeychar(im.Code, im.Qualifier);
+  return c >= 0 ? panelkey(p, false, UWORD(c)) : panelkey(p, true, im.Code);
+}
+
 Object* stripfor(Object* win) {
   IPTR strip = 0;
   if (GetAttr(MUIA_Window_Menustrip, win, &strip) && strip) return reinterpret_cast<Object*>(strip);
@@ -184,17 +320,19 @@ void menumove(Object* win, LONG x, LONG y) {
   if (hot >= 0) drawrow(*p, hot);
 }
 
-void menurelease(Object* win, LONG x, LONG y) {
-  panel* found = find(win);
-  if (!found) return;
-  panel p;
-  {
-    std::lock_guard<std::mutex> g(panelslock());
-    p = std::move(panels()[win]);
-    panels().erase(win);
-  }
-  const int i = rowat(p, x, y);
-  Object* chosen = i >= 0 && choosable(p.rows[size_t(i)].line) ? p.rows[size_t(i)].line.object : nullptr;
+namespace {
+// Takes the window's panel out of the map; false when it has none.
+bool takepanel(Object* win, panel& p) {
+  std::lock_guard<std::mutex> g(panelslock());
+  auto it = panels().find(win);
+  if (it == panels().end()) return false;
+  p = std::move(it->second);
+  panels().erase(it);
+  return true;
+}
+
+// Closes a held panel, then chooses (NULL: nothing) and records the opening.
+void finish(panel& p, Object* chosen) {
   popuprecord rec{p.x, p.y, menutree(p.strip), 0};
   if (p.window) CloseWindow(p.window);
   p.window = nullptr;
@@ -204,6 +342,43 @@ void menurelease(Object* win, LONG x, LONG y) {
   }
   recordpopup(rec);
   shut(p);
+}
+}  // namespace
+
+void menurelease(Object* win, LONG x, LONG y) {
+  panel p;
+  if (!takepanel(win, p)) return;
+  const int i = rowat(p, x, y);
+  finish(p, i >= 0 && choosable(p.rows[size_t(i)].line) ? p.rows[size_t(i)].line.object : nullptr);
+}
+
+BOOL menukey(Object* win, const IntuiMessage* imsg) {
+  panel* held = find(win);
+  if (!held || !imsg || (imsg->Class != IDCMP_RAWKEY && imsg->Class != IDCMP_VANILLAKEY)) return FALSE;
+  const keyresult r = panelmessage(*held, *imsg);
+  if (r.done) {
+    panel p;
+    if (takepanel(win, p)) finish(p, r.chosen);
+  }
+  return TRUE;
+}
+
+Object* menuhighlight(Object* win) {
+  panel* p = find(win);
+  return p && p->hot >= 0 && size_t(p->hot) < p->rows.size() ? p->rows[size_t(p->hot)].line.object : nullptr;
+}
+
+Object* keyedchoice(Object* strip, const std::vector<UWORD>& keys) {
+  if (!strip) return nullptr;
+  panel p;
+  p.strip = strip;
+  arrange(p, defaultfont(), 0, 0);
+  for (UWORD k : keys) {
+    const int c = rawkeychar(k, 0);
+    const keyresult r = c >= 0 ? panelkey(p, false, UWORD(c)) : panelkey(p, true, k);
+    if (r.done) return r.chosen;
+  }
+  return nullptr;  // the keys ran out: the panel closes with no choice
 }
 
 void menuclose(Object* win) {
@@ -235,7 +410,10 @@ IPTR livepopup(Object* strip, LONG x, LONG y) {
   arrange(p, defaultfont(), 0, 0);
   p.window = OpenWindowTags(nullptr, WA_PubScreen, scr, WA_Left, x, WA_Top, y, WA_Width, p.width, WA_Height,
                             p.height, WA_Borderless, TRUE, WA_Activate, TRUE, WA_ReportMouse, TRUE, WA_RMBTrap, TRUE,
-                            WA_IDCMP, IDCMP_MOUSEBUTTONS | IDCMP_MOUSEMOVE | IDCMP_INACTIVEWINDOW, TAG_DONE);
+                            WA_IDCMP,
+                            IDCMP_MOUSEBUTTONS | IDCMP_MOUSEMOVE | IDCMP_INACTIVEWINDOW | IDCMP_RAWKEY |
+                                IDCMP_VANILLAKEY,
+                            TAG_DONE);
   if (!p.window) {
     UnlockPubScreen(nullptr, scr);
     return 0;
@@ -243,18 +421,23 @@ IPTR livepopup(Object* strip, LONG x, LONG y) {
   WindowToFront(p.window);
   drawpanel(p);
   Object* chosen = nullptr;
+  const ULONG portsig = 1u << p.window->UserPort->mp_SigBit;
   for (bool done = false; !done;) {
-    WaitPort(p.window->UserPort);
+    if (Wait(portsig | SIGBREAKF_CTRL_C) & SIGBREAKF_CTRL_C) {
+      SetSignal(SIGBREAKF_CTRL_C, SIGBREAKF_CTRL_C);  // ends the pop-up and stays for the caller's loop
+      done = true;
+    }
     while (auto* m = reinterpret_cast<IntuiMessage*>(GetMsg(p.window->UserPort))) {
       const IntuiMessage im = *m;
       ReplyMsg(&m->ExecMessage);
       if (done) continue;
       const int at = rowat(p, im.MouseX, im.MouseY);
-      if (im.Class == IDCMP_MOUSEMOVE && at != p.hot) {
-        const int old = p.hot;
-        p.hot = at;
-        if (old >= 0) drawrow(p, old);
-        if (at >= 0) drawrow(p, at);
+      if (im.Class == IDCMP_MOUSEMOVE) {
+        if (at != p.hot) sethot(p, at);
+      } else if (im.Class == IDCMP_RAWKEY || im.Class == IDCMP_VANILLAKEY) {
+        const keyresult r = panelmessage(p, im);
+        done = r.done;
+        chosen = r.chosen;
       } else if (im.Class == IDCMP_INACTIVEWINDOW) {
         done = true;
       } else if (im.Class == IDCMP_MOUSEBUTTONS && (im.Code == SELECTUP || im.Code == MENUUP)) {

@@ -14,6 +14,7 @@
 // the rest on; every other method goes to the superclass.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/graphics/graphics.h"
@@ -45,6 +46,15 @@ void setnotifylinks(Object* obj, Object* window, Object* application);
 // with CloseFont); NULL for the specs that are the default font, unknown specs and fonts that do
 // not open.
 TextFont* openmuifont(LONG spec);
+// Font texts "Family/size" or "Name.font/size" (MUIA_Font, the Gauge's font): at most maxfonttext
+// characters are read; the size is the decimal number after the first "/" (8 when there is no "/");
+// ".font" is added unless the name holds it. splitfonttext gives FALSE for NULL, "", a leading "/",
+// or a size of 0 or above 1000; openfonttext opens the font through diskfont (NULL when it does not
+// open; close it with CloseFont). reportfontfallback writes the debug line for a text that failed.
+constexpr size_t maxfonttext = 130;
+bool splitfonttext(const char* text, std::string* name, UWORD* size);
+TextFont* openfonttext(const char* text);
+void reportfontfallback(const char* text);
 
 // Whether obj is an object of cl or of a subclass of it.
 bool isa(Object* obj, IClass* cl);

@@ -7,6 +7,7 @@
 
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/mui/area.h"
@@ -78,10 +79,16 @@ BOOL releaseover(Object* win, Object* item);
 BOOL click(Object* obj);
 // A raw event into the window's handler chain.
 BOOL sendevent(Object* win, ULONG cls, UWORD code, LONG x, LONG y, UWORD qualifier = 0);
-// Drags src onto dst and drops it at (x, y) (window coordinates): needs src Draggable and dst
-// Dropable; sends MUIM_DragQuery {src} to dst and, when it accepts, MUIM_DragDrop {src, x, y}.
-// TRUE when the drop happened.
+// Drags src onto dst with the mouse (drag.h): needs src Draggable and shown, dst Dropable in the
+// same window and (x, y) (window coordinates) inside dst. Presses in src's middle, moves past the
+// drag threshold and to (x, y), and releases there, so dst is asked MUIM_DragQuery {src} and, when
+// it accepts, gets MUIM_DragDrop {src, x, y}. TRUE when the drop onto dst happened.
 BOOL drag(Object* src, Object* dst, LONG x, LONG y);
+// Drops files on an open app window at (x, y) (window coordinates), as the desktop does: each
+// pair is (drawer path, name in it); objects that do not exist are left out. The window's next
+// input round (MUIM_Application_NewInput) hands the AppMessage out (window.h). FALSE when win is
+// no open app window or nothing exists to drop.
+BOOL dropfiles(Object* win, const std::vector<std::pair<std::string, std::string>>& files, LONG x, LONG y);
 // The ARGB colour at a window point (0 outside or when not open).
 ULONG pixel(Object* win, LONG x, LONG y);
 // The box of an area as {left, top, width, height}.

@@ -5,6 +5,7 @@
 
 #include "platform/mui/controls.h"
 #include "platform/mui/muiclass.h"
+#include "platform/mui/text.h"
 #include "platform/mui/window.h"
 
 namespace platform::mui {
@@ -115,6 +116,31 @@ IPTR numericdispatch(IClass* cl, Object* obj, Msg msg) {
       auto* d = INST_DATA<numericdata>(cl, obj);
       d->shown = formatvalue(d->format.c_str(), LONG(w[1]));
       return IPTR(d->shown.c_str());
+    }
+    case MUIM_AskMinMax:
+    case MUIM_Draw: {
+      // A plain Numeric (not a subclass, which draws its own way) shows its text, centred.
+      if (OCLASS(obj) != cl) break;
+      IPTR r = DoSuperMethodA(cl, obj, msg);
+      const LONG fh = _font(obj) ? _font(obj)->tf_YSize : 8;
+      if (msg->MethodID == MUIM_AskMinMax) {
+        MUI_MinMax* mm = reinterpret_cast<MUIP_AskMinMax*>(msg)->MinMaxInfo;
+        mm->MinWidth = WORD(mm->MinWidth + 3 * fh), mm->DefWidth = WORD(mm->DefWidth + 4 * fh);
+        mm->MaxWidth = WORD(mm->MaxWidth + MUI_MAXMAX);
+        mm->MinHeight = WORD(mm->MinHeight + fh), mm->DefHeight = WORD(mm->DefHeight + fh);
+        mm->MaxHeight = WORD(mm->MaxHeight + fh);
+        return r;
+      }
+      RastPort* rp = _rp(obj);
+      if (!rp || !(reinterpret_cast<MUIP_Draw*>(msg)->flags & MADF_DRAWOBJECT)) return r;
+      const std::string s = plaintext(numerictext(obj).c_str());
+      RastPort m;
+      InitRastPort(&m);
+      if (_font(obj)) SetFont(&m, _font(obj));
+      const LONG tw = TextLength(&m, s.c_str(), ULONG(s.size()));
+      drawtext(rp, _font(obj), _mleft(obj) + (_mwidth(obj) - tw) / 2, _mtop(obj) + (_mheight(obj) - fh) / 2, s.c_str(),
+               s.size(), LOOK_TEXT);
+      return r;
     }
     case MUIM_Numeric_ValueToScale: {
       auto* d = INST_DATA<numericdata>(cl, obj);

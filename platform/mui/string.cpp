@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <vector>
 
+#include "platform/input/input.h"
 #include "platform/mui/controls.h"
 #include "platform/mui/muiclass.h"
 #include "platform/mui/window.h"
@@ -14,8 +16,30 @@ namespace {
 struct stringdata {
   std::string contents, accept, reject;
   bool hasaccept = false, hasreject = false, advanceoncr = true, secret = false;
+  bool multiline = false;
   LONG maxlen = 80, pos = 0;
+  LONG goal = -1, goalpos = -1;  // the column cursor up/down keep, while the cursor stays at goalpos
 };
+
+// The lines of a multi-line text: start offset and length of each.
+struct line {
+  LONG start, length;
+};
+std::vector<line> linesof(const std::string& s) {
+  std::vector<line> out;
+  LONG start = 0;
+  for (LONG i = 0; i <= LONG(s.size()); ++i)
+    if (i == LONG(s.size()) || s[size_t(i)] == '\n') {
+      out.push_back(line{start, i - start});
+      start = i + 1;
+    }
+  return out;
+}
+LONG lineat(const std::vector<line>& lines, LONG pos) {
+  LONG n = 0;
+  while (n + 1 < LONG(lines.size()) && pos >= lines[size_t(n + 1)].start) ++n;
+  return n;
+}
 
 IPTR stringdispatch(IClass* cl, Object* obj, Msg msg);
 const builtinclass registration{{MUIC_String, MUIC_Area, sizeof(stringdata), stringdispatch}};
@@ -62,6 +86,7 @@ IPTR stringdispatch(IClass* cl, Object* obj, Msg msg) {
       if (IPTR r = GetTagData(MUIA_String_Reject, 0, tags)) d->reject = reinterpret_cast<const char*>(r), d->hasreject = true;
       d->advanceoncr = GetTagData(MUIA_String_AdvanceOnCR, TRUE, tags) != 0;
       d->secret = GetTagData(MUIA_String_Secret, FALSE, tags) != 0;
+      d->multiline = GetTagData(MUIA_String_MultiLine, FALSE, tags) != 0;
       if (const TagItem* i = FindTagItem(MUIA_String_Integer, tags)) store(d, std::to_string(LONG(i->ti_Data)).c_str());
       store(d, reinterpret_cast<const char*>(GetTagData(MUIA_String_Contents, IPTR(d->contents.c_str()), tags)));
       d->pos = LONG(d->contents.size());
@@ -128,7 +153,8 @@ IPTR stringdispatch(IClass* cl, Object* obj, Msg msg) {
         case MUIA_String_BufferPos: v = IPTR(d->pos); break;
         case MUIA_String_Accept: v = d->hasaccept ? IPTR(d->accept.c_str()) : 0; break;
         case MUIA_String_Reject: v = d->hasreject ? IPTR(d->reject.c_str()) : 0; break;
-        case MUIA_String_AdvanceOnCR: v = d->advanceoncr; break;
+        case MUIA_String_AdvanceOnCR: v = d->advanceoncr && !d->multiline; break;
+        case MUIA_String_MultiLine: v = d->multiline; break;
         case MUIA_String_Acknowledge: v = IPTR(d->contents.c_str()); break;
         default: return DoSuperMethodA(cl, obj, msg);
       }
@@ -139,7 +165,8 @@ IPTR stringdispatch(IClass* cl, Object* obj, Msg msg) {
       MUI_MinMax* mm = reinterpret_cast<MUIP_AskMinMax*>(msg)->MinMaxInfo;
       const WORD fh = WORD(_font(obj) ? _font(obj)->tf_YSize : 8);
       mm->MinWidth += 16, mm->DefWidth += 100, mm->MaxWidth += MUI_MAXMAX;
-      mm->MinHeight += fh, mm->DefHeight += fh, mm->MaxHeight += fh;
+      if (INST_DATA<stringdata>(cl, obj)->multiline) mm->MinHeight += fh, mm->DefHeight += 3 * fh, mm->MaxHeight += MUI_MAXMAX;
+      else mm->MinHeight += fh, mm->DefHeight += fh, mm->MaxHeight += fh;
       return DoSuperMethodA(cl, obj, msg);
     }
     case MUIM_Draw: {
@@ -149,7 +176,15 @@ IPTR stringdispatch(IClass* cl, Object* obj, Msg msg) {
       if (!rp || !(reinterpret_cast<MUIP_Draw*>(msg)->flags & MADF_DRAWOBJECT)) return 0;
       const std::string shown = d->secret ? std::string(d->contents.size(), '*') : d->contents;
       APTR clip = MUI_AddClipping(_renderinfo(obj), _mleft(obj), _mtop(obj), _mwidth(obj), _mheight(obj));
-      drawtext(rp, _font(obj), _mleft(obj), _mtop(obj), shown.c_str(), shown.size(), LOOK_TEXT);
+      // One row per line (a single-line string is one line); the cursor's line stays in view.
+      const std::vector<line> lines = d->multiline ? linesof(shown) : std::vector<line>{{0, LONG(shown.size())}};
+      const LONG fh = _font(obj) ? _font(obj)->tf_YSize : 8;
+      const LONG cursorline = lineat(lines, d->pos);
+      const LONG rows = std::max<LONG>(1, _mheight(obj) / std::max<LONG>(1, fh));
+      const LONG first = std::max<LONG>(0, cursorline - rows + 1);
+      for (LONG i = first; i < LONG(lines.size()) && i < first + rows; ++i)
+        drawtext(rp, _font(obj), _mleft(obj), _mtop(obj) + (i - first) * fh, shown.c_str() + lines[size_t(i)].start,
+                 size_t(lines[size_t(i)].length), LOOK_TEXT);
       Object* win = _win(obj);
       IPTR active = 0;
       if (win) GetAttr(MUIA_Window_ActiveObject, win, &active);
@@ -157,8 +192,10 @@ IPTR stringdispatch(IClass* cl, Object* obj, Msg msg) {
         RastPort m;
         InitRastPort(&m);
         if (_font(obj)) SetFont(&m, _font(obj));
-        const LONG x = _mleft(obj) + TextLength(&m, shown.c_str(), ULONG(d->pos));
-        fillrect(rp, x, _mtop(obj), 1, _mheight(obj), LOOK_FILL);
+        const line& l = lines[size_t(cursorline)];
+        const LONG x = _mleft(obj) + TextLength(&m, shown.c_str() + l.start, ULONG(d->pos - l.start));
+        if (d->multiline) fillrect(rp, x, _mtop(obj) + (cursorline - first) * fh, 1, fh, LOOK_FILL);
+        else fillrect(rp, x, _mtop(obj), 1, _mheight(obj), LOOK_FILL);
       }
       MUI_RemoveClipping(_renderinfo(obj), clip);
       return 0;
@@ -198,7 +235,12 @@ void enter(Object* string) {
 }
 
 bool stringkey(Object* string, UWORD code) {
-  if (!data(string)) return false;
+  stringdata* d = data(string);
+  if (!d) return false;
+  if (code == 13 && d->multiline) {
+    type(string, "\n");  // a new line, no acknowledge
+    return true;
+  }
   if (code == 13) {
     enter(string);
     return true;
@@ -206,6 +248,32 @@ bool stringkey(Object* string, UWORD code) {
   const char c[2] = {code == 8 ? '\b' : char(code), 0};
   if (code < 32 && code != 8) return false;
   type(string, c);
+  return true;
+}
+
+bool stringrawkey(Object* string, UWORD code) {
+  stringdata* d = data(string);
+  if (!d || !d->multiline) return false;
+  const std::vector<line> lines = linesof(d->contents);
+  const LONG at = lineat(lines, d->pos);
+  const line& cur = lines[size_t(at)];
+  LONG pos = d->pos;
+  switch (code) {
+    case RAWKEY_HOME: pos = cur.start; break;
+    case RAWKEY_END: pos = cur.start + cur.length; break;
+    case RAWKEY_UP:
+    case RAWKEY_DOWN: {
+      const LONG to = at + (code == RAWKEY_UP ? -1 : 1);
+      if (to < 0 || to >= LONG(lines.size())) return true;  // at the first or last line: stays
+      const LONG col = d->pos == d->goalpos && d->goal >= 0 ? d->goal : d->pos - cur.start;
+      pos = lines[size_t(to)].start + std::min(col, lines[size_t(to)].length);
+      SetAttrs(string, MUIA_String_BufferPos, pos, TAG_DONE);
+      if ((d = data(string))) d->goal = col, d->goalpos = d->pos;
+      return true;
+    }
+    default: return false;
+  }
+  SetAttrs(string, MUIA_String_BufferPos, pos, TAG_DONE);
   return true;
 }
 

@@ -27,9 +27,11 @@ std::vector<textline> parsetext(const char* s) {
   bool literal = false;
   auto cur = [&]() -> textrun& {
     std::vector<textrun>& runs = lines.back().runs;
-    if (runs.empty() || runs.back().bold != style.bold || runs.back().italic != style.italic ||
-        runs.back().underline != style.underline || runs.back().colour != style.colour ||
-        !runs.back().image.empty() || runs.back().picture) {
+    const auto samestyle = [&](const textrun& r) {
+      return r.bold == style.bold && r.italic == style.italic && r.underline == style.underline &&
+             r.colour == style.colour && r.colour2 == style.colour2 && r.effect == style.effect;
+    };
+    if (runs.empty() || !samestyle(runs.back()) || !runs.back().image.empty() || runs.back().picture) {
       textrun r = style;
       r.text.clear();
       runs.push_back(r);
@@ -70,16 +72,18 @@ std::vector<textline> parsetext(const char* s) {
       case 'n': style = textrun{}; break;
       case '-': literal = true; break;
       case 'P':
+      case 'p':
         if (!bracket(p, arg)) return lines;
         {
           const ULONG v = ULONG(std::strtoul(arg.c_str(), nullptr, 16));
-          style.colour = arg.size() > 6 ? v : 0xFF000000 | v;
-          if (style.colour == 0) style.colour = 0x00000001;  // fully transparent black, not "default"
+          ULONG& colour = c == 'P' ? style.colour : style.colour2;
+          colour = arg.size() > 6 ? v : 0xFF000000 | v;
+          if (colour == 0) colour = 0x00000001;  // fully transparent black, not "default"
         }
         break;
-      case 'p':
-        if (!bracket(p, arg)) return lines;
-        break;
+      case 't': style.effect = texteffect::outline; break;
+      case 's': style.effect = texteffect::shadow; break;
+      case 'B': style.effect = texteffect::boldshadow; break;
       case 'I':
       case 'A': {
         if (!bracket(p, arg)) return lines;
@@ -91,7 +95,7 @@ std::vector<textline> parsetext(const char* s) {
         break;
       }
       default:
-        break;  // \e0..\e9, \ew, \et, \es, \eB, \eo and the unknown: ignored
+        break;  // \e0..\e9, \ew, \eo and the unknown: ignored
     }
   }
   return lines;
@@ -139,11 +143,34 @@ std::pair<ULONG, ULONG> picturesize(IPTR picture) {
   return {rec->w, rec->h};
 }
 
+// Where an effect draws the text in the second colour, relative to the text itself, and how
+// much wider it makes the run (the text moves right by the left reach).
+struct effectshape {
+  std::vector<std::pair<LONG, LONG>> offsets;
+  LONG left, extra;
+  ULONG defaultcolour;
+};
+
+const effectshape& shapeof(texteffect e) {
+  static const effectshape none{{}, 0, 0, 0};
+  static const effectshape outline{{{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}}, 1, 2,
+                                   LOOK_SHINE};
+  static const effectshape shadow{{{1, 1}}, 0, 1, LOOK_SHADOW};
+  static const effectshape boldshadow{{{1, 1}, {2, 1}, {1, 2}, {2, 2}}, 0, 2, LOOK_SHADOW};
+  switch (e) {
+    case texteffect::outline: return outline;
+    case texteffect::shadow: return shadow;
+    case texteffect::boldshadow: return boldshadow;
+    default: return none;
+  }
+}
+
 LONG runwidth(RastPort* rp, TextFont* f, const textrun& r) {
   const LONG fh = f ? f->tf_YSize : 8;
   if (!r.image.empty()) return fh;
   if (r.picture) return LONG(picturesize(r.picture).first);
-  return TextLength(rp, r.text.c_str(), ULONG(r.text.size())) + (r.bold && !r.text.empty() ? 1 : 0);
+  if (r.text.empty()) return 0;
+  return TextLength(rp, r.text.c_str(), ULONG(r.text.size())) + (r.bold ? 1 : 0) + shapeof(r.effect).extra;
 }
 
 // Width of every line and the height of the block in the font.
@@ -192,9 +219,16 @@ void draw(Object* obj, textdata* d) {
         x += LONG(pw);
       } else {
         const ULONG colour = disabled ? LOOK_GHOST : r.colour ? r.colour : LOOK_TEXT;
-        const LONG tw = drawtext(rp, f, x, y, r.text.c_str(), r.text.size(), colour, r.bold);
-        if (r.underline) fillrect(rp, x, y + (f ? f->tf_Baseline : 6) + 1, tw, 1, colour);
-        x += tw;
+        // The same room with or without the effect drawn, so that layout never depends on state.
+        const effectshape& e = shapeof(r.effect);
+        const ULONG second = r.colour2 ? r.colour2 : e.defaultcolour;
+        const LONG tx = x + e.left;
+        if (!disabled)
+          for (const auto& [dx, dy] : e.offsets)
+            drawtext(rp, f, tx + dx, y + dy, r.text.c_str(), r.text.size(), second, r.bold);
+        const LONG tw = drawtext(rp, f, tx, y, r.text.c_str(), r.text.size(), colour, r.bold);
+        if (r.underline) fillrect(rp, tx, y + (f ? f->tf_Baseline : 6) + 1, tw, 1, colour);
+        x += tw + (r.text.empty() ? 0 : e.extra);
       }
     }
   }

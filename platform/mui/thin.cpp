@@ -11,6 +11,8 @@
 #include "platform/datatypes/datatypes.h"
 #include "platform/dos/dos.h"
 #include "platform/mui/classes.h"
+#include "platform/mui/list.h"
+#include "platform/mui/window.h"
 #include "platform/mui/muiclass.h"
 #include "platform/mui/muidriver.h"
 
@@ -275,7 +277,8 @@ IPTR keydispatch(IClass* cl, Object* obj, Msg msg) {
 const builtinclass keyregistration{{MUIC_Keyadjust, MUIC_String, 0, keydispatch}};
 
 IPTR textinputdispatch(IClass* cl, Object* obj, Msg msg) {
-  if (msg->MethodID == OM_NEW) return IPTR(newwith(cl, obj, msg, {{MUIA_String_MaxLen, 65536}}));
+  if (msg->MethodID == OM_NEW)
+    return IPTR(newwith(cl, obj, msg, {{MUIA_String_MaxLen, 65536}, {MUIA_String_MultiLine, TRUE}}));
   return DoSuperMethodA(cl, obj, msg);
 }
 const builtinclass textinputregistration{{MUIC_Textinput, MUIC_String, 0, textinputdispatch}};
@@ -318,25 +321,73 @@ const builtinclass prefsregistration{{MUIC_Mccprefs, MUIC_Group, sizeof(prefsdat
 
 struct poplistdata {
   std::vector<std::string> entries;
+  Object *listview = nullptr, *list = nullptr;  // the panel: a listview of the entries
 };
 IClass* poplistclass() {
   static IClass* cl = MUI_GetClass(MUIC_Poplist);
   return cl;
 }
+Object* stringpart(Object* pop) {
+  IPTR str = 0;
+  GetAttr(MUIA_Popstring_String, pop, &str);
+  return reinterpret_cast<Object*>(str);
+}
 IPTR poplistdispatch(IClass* cl, Object* obj, Msg msg) {
   switch (msg->MethodID) {
     case OM_NEW: {
-      Object* o = reinterpret_cast<Object*>(DoSuperMethodA(cl, obj, msg));
-      if (!o) return 0;
+      // The panel shows the texts in a list; a double-click (or Return) on one chooses it.
+      Object* list = MUI_NewObject(MUIC_List, TAG_DONE);
+      Object* lv = list ? MUI_NewObject(MUIC_Listview, MUIA_Listview_List, list, MUIA_Frame, MUIV_Frame_InputList,
+                                        MUIA_CycleChain, TRUE, TAG_DONE)
+                        : nullptr;
+      if (!lv) {
+        if (list) MUI_DisposeObject(list);
+        return 0;
+      }
+      Object* o = newwith(cl, obj, msg, {{MUIA_Popobject_Object, IPTR(lv)}});
+      if (!o) {
+        MUI_DisposeObject(lv);
+        return 0;
+      }
       auto* d = new (INST_DATA(cl, o)) poplistdata{};
+      d->listview = lv;
+      d->list = list;
       for (auto** p = reinterpret_cast<const char**>(GetTagData(MUIA_Poplist_Array, 0, reinterpret_cast<opSet*>(msg)->ops_AttrList));
            p && *p; ++p)
         d->entries.emplace_back(*p);
+      for (const std::string& e : d->entries) DoMethod(list, MUIM_List_InsertSingle, IPTR(e.c_str()), MUIV_List_Insert_Bottom);
+      DoMethod(lv, MUIM_Notify, MUIA_Listview_DoubleClick, TRUE, o, 2, MUIM_Popstring_Close, TRUE);
       return IPTR(o);
     }
     case OM_DISPOSE:
       INST_DATA<poplistdata>(cl, obj)->~poplistdata();
       break;
+    case MUIM_Popstring_Open: {
+      // The entry the string holds is the active one, the list has the keyboard.
+      auto* d = INST_DATA<poplistdata>(cl, obj);
+      if (popopen(obj)) return TRUE;
+      IPTR text = 0;
+      if (Object* str = stringpart(obj)) GetAttr(MUIA_String_Contents, str, &text);
+      LONG at = -1;
+      for (size_t i = 0; text && i < d->entries.size(); ++i)
+        if (d->entries[i] == reinterpret_cast<const char*>(text)) at = LONG(i);
+      SetAttrs(d->list, MUIA_NoNotify, TRUE, MUIA_List_Active, IPTR(SIPTR(at)), TAG_DONE);
+      const IPTR r = DoSuperMethodA(cl, obj, msg);
+      IPTR panel = 0;
+      if (r && GetAttr(MUIA_Popobject_Window, obj, &panel) && panel)
+        SetAttrs(reinterpret_cast<Object*>(panel), MUIA_Window_ActiveObject, d->listview, TAG_DONE);
+      return r;
+    }
+    case MUIM_Popstring_Close: {
+      // A successful close writes the active entry into the string.
+      auto* d = INST_DATA<poplistdata>(cl, obj);
+      const bool wasopen = popopen(obj);
+      const IPTR r = DoSuperMethodA(cl, obj, msg);
+      const LONG at = LONG(get(d->list, MUIA_List_Active, IPTR(-1)));
+      if (wasopen && reinterpret_cast<IPTR*>(msg)[1] && at >= 0 && size_t(at) < d->entries.size())
+        if (Object* str = stringpart(obj)) SetAttrs(str, MUIA_String_Contents, d->entries[size_t(at)].c_str(), TAG_DONE);
+      return r;
+    }
   }
   return DoSuperMethodA(cl, obj, msg);
 }
@@ -442,11 +493,9 @@ BOOL poplistchoose(Object* poplist, LONG i) {
   if (!poplist || !isa(poplist, cl)) return FALSE;
   poplistdata* d = INST_DATA<poplistdata>(cl, poplist);
   if (i < 0 || size_t(i) >= d->entries.size()) return FALSE;
-  IPTR str = 0;
-  GetAttr(MUIA_Popstring_String, poplist, &str);
-  if (str) SetAttrs(reinterpret_cast<Object*>(str), MUIA_String_Contents, d->entries[size_t(i)].c_str(), TAG_DONE);
-  DoMethod(poplist, MUIM_Popstring_Close, TRUE);
-  return TRUE;
+  if (!popopen(poplist) && !DoMethod(poplist, MUIM_Popstring_Open)) return FALSE;
+  doubleclick(d->listview, i);
+  return !popopen(poplist);
 }
 
 void scriptasl(const char* answer) {

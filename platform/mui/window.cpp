@@ -14,9 +14,11 @@
 #include "platform/mui/list.h"
 #include "platform/mui/muiclass.h"
 #include "platform/mui/controls.h"
+#include "platform/mui/drag.h"
 #include "platform/mui/menu.h"
 #include "platform/mui/muidriver.h"
 #include "platform/timer/clock.h"
+#include "platform/workbench/workbench.h"
 
 namespace platform::mui {
 namespace {
@@ -36,6 +38,8 @@ struct windowdata {
   BitMap* buffer = nullptr;
   LayerInfo* li = nullptr;
   Layer* layer = nullptr;
+  MsgPort* appport = nullptr;   // app messages of an open MUIA_Window_AppWindow
+  AppWindow* appwin = nullptr;  // its workbench registration
   std::vector<MUI_EventHandlerNode*> handlers;
   Object* held = nullptr;
   int changes = 0;
@@ -44,6 +48,8 @@ struct windowdata {
   Window* window = nullptr;  // the intuition window, when one could be opened
   Screen* screen = nullptr;  // locked while the window is open
   LONG offx = 0, offy = 0;   // the root's place in the rastport (the window's borders)
+  dragstate drag;            // a mouse drag from one of the window's objects
+  Screen* wantscreen = nullptr;  // MUIA_Window_Screen: the screen to open on, or NULL
   bool fromintuition = false;  // Activate is being set from an IDCMP (in)active message
   std::vector<std::pair<Object*, LONG>> borderprops;  // border scrollers and their edges
   LONG stripleft = 0, stripright = 0, stripbottom = 0;  // the scroller strips, as laid out
@@ -67,7 +73,27 @@ Object* rootof(windowdata* d) {
   return NextObject(&state);
 }
 
+// An app window registers its intuition window with workbench while open; drops then wait on
+// appport for the application's input round. Without the registration the window still opens.
+void addappwindow(windowdata* d) {
+  if (!d->appwindow || !d->window || !(d->appport = CreateMsgPort())) return;
+  if (!(d->appwin = AddAppWindowA(0, 0, d->window, d->appport, nullptr))) {
+    DeleteMsgPort(d->appport);
+    d->appport = nullptr;
+  }
+}
+
+void removeappwindow(windowdata* d) {
+  if (d->appwin) RemoveAppWindow(d->appwin);
+  d->appwin = nullptr;
+  if (!d->appport) return;
+  while (Message* m = GetMsg(d->appport)) ReplyMsg(m);  // drops that came too late
+  DeleteMsgPort(d->appport);
+  d->appport = nullptr;
+}
+
 void freebuffer(windowdata* d) {
+  removeappwindow(d);
   if (d->window) CloseWindow(d->window);
   if (d->screen) UnlockPubScreen(nullptr, d->screen);
   d->window = nullptr;
@@ -128,6 +154,9 @@ void showroot(windowdata* d) {
 void takedown(windowdata* d) {
   Object* root = rootof(d);
   d->held = nullptr;
+  const ULONG drops = d->drag.drops;
+  d->drag = dragstate{};
+  d->drag.drops = drops;
   if (root && d->rootsetup) {
     if (_flags(root) & MADF_SHOWN) DoMethod(root, MUIM_Hide);
     DoMethod(root, MUIM_Cleanup);
@@ -140,7 +169,8 @@ bool openwindow(Object* obj, windowdata* d) {
   d->mri.mri_WindowObject = obj;
   // An intuition window on the default public screen; without a screen, a buffer of our own.
   // The screen is known before Setup and AskMinMax: objects read their screen's attributes there.
-  d->screen = LockPubScreen(nullptr);
+  d->screen = d->wantscreen ? d->wantscreen : LockPubScreen(nullptr);
+  if (d->wantscreen) ++d->screen->PubLocks;  // held as a lock while open; freebuffer lets it go
   d->mri.mri_Screen = d->screen;
   if (!bringup(obj, d, true)) {
     d->rootsetup = false;
@@ -151,7 +181,7 @@ bool openwindow(Object* obj, windowdata* d) {
   }
   if (d->screen) {
     const ULONG idcmp = IDCMP_MOUSEBUTTONS | IDCMP_MOUSEMOVE | IDCMP_RAWKEY | IDCMP_VANILLAKEY | IDCMP_CLOSEWINDOW |
-                        IDCMP_ACTIVEWINDOW | IDCMP_INACTIVEWINDOW | IDCMP_NEWSIZE;
+                        IDCMP_ACTIVEWINDOW | IDCMP_INACTIVEWINDOW | IDCMP_NEWSIZE | IDCMP_CHANGEWINDOW;
     d->window = OpenWindowTags(nullptr, WA_PubScreen, d->screen, WA_Left, d->left, WA_Top, d->top, WA_InnerWidth,
                                d->width, WA_InnerHeight, d->height, WA_Title, d->hastitle ? d->title.c_str() : nullptr,
                                WA_Borderless, d->borderless, WA_CloseGadget, d->closegadget && !d->borderless,
@@ -171,6 +201,7 @@ bool openwindow(Object* obj, windowdata* d) {
     d->mri.mri_Screen = d->screen;
     d->mri.mri_RastPort = d->window->RPort;
     d->mri.mri_ScreenBitMap = d->window->Buffer;
+    addappwindow(d);
     showroot(d);
     return true;
   }
@@ -231,6 +262,7 @@ IPTR windowdispatch(IClass* cl, Object* obj, Msg msg) {
         case MUIA_Window_ActiveObject: d->activeobject = v; break;
         case MUIA_Window_RefWindow: d->refwindow = v; break;
         case MUIA_Window_Menustrip: d->menustrip = v; break;
+        case MUIA_Window_Screen: d->wantscreen = reinterpret_cast<Screen*>(v); break;
       }
     }
     initchildren(&d->children, o, tags, MUIA_Window_RootObject);
@@ -289,6 +321,20 @@ IPTR windowdispatch(IClass* cl, Object* obj, Msg msg) {
             // it in its next input round.
             if (v && d->open && d->window && !d->fromintuition) ActivateWindow(d->window);
             break;
+          // The place is used at the next opening and moves an open window; the size only
+          // counts for the next opening (0: the root's default).
+          case MUIA_Window_LeftEdge:
+          case MUIA_Window_TopEdge:
+            (t->ti_Tag == MUIA_Window_LeftEdge ? d->left : d->top) = LONG(v);
+            if (d->open && d->window) ChangeWindowBox(d->window, d->left, d->top, d->window->Width, d->window->Height);
+            break;
+          case MUIA_Window_Width:
+            if (!d->open) d->width = LONG(v);
+            break;
+          case MUIA_Window_Height:
+            if (!d->open) d->height = LONG(v);
+            break;
+          case MUIA_Window_Screen: d->wantscreen = reinterpret_cast<Screen*>(v); break;
           case MUIA_Window_ActiveObject: {
             Object* old = reinterpret_cast<Object*>(d->activeobject);
             d->activeobject = v;
@@ -349,6 +395,7 @@ IPTR windowdispatch(IClass* cl, Object* obj, Msg msg) {
         case MUIA_Window_Borderless: v = d->borderless; break;
         case MUIA_Window_CloseGadget: v = d->closegadget; break;
         case MUIA_Window_NoShadowFlag: v = d->noshadow; break;
+        case MUIA_Window_Screen: v = IPTR(d->open ? d->screen : d->wantscreen); break;
         case MUIA_Window_UseRightBorderScroller: v = d->rightscroller; break;
         case MUIA_Window_UseBottomBorderScroller: v = d->bottomscroller; break;
         default: return DoSuperMethodA(cl, obj, msg);
@@ -444,8 +491,8 @@ bool kindof(Object* o, const char* name) {
 
 // Keys of the active control: a Cycle steps with Space or cursor down (cursor up or Shift-Space
 // back, both wrapping); a Radio moves with the cursor keys (up/left back, down/right on, clamped);
-// a Numeric or Slider steps by one with cursor left/right; a List or Listview moves its active
-// entry with cursor up/down and double-clicks it with Return. TRUE when the key was taken.
+// a Numeric or Slider steps by one with cursor left/right (a List takes its keys through its own
+// event handler node, list.h). TRUE when the key was taken.
 bool controlkey(Object* o, const IntuiMessage* imsg) {
   if (!o || isstring(o) || get(o, MUIA_Disabled)) return false;
   const bool raw = imsg->Class == IDCMP_RAWKEY, shift = imsg->Qualifier & (IEQUALIFIER_LSHIFT | IEQUALIFIER_RSHIFT);
@@ -470,17 +517,6 @@ bool controlkey(Object* o, const IntuiMessage* imsg) {
     if (!raw || (c != RAWKEY_LEFT && c != RAWKEY_RIGHT)) return false;
     DoMethod(o, c == RAWKEY_LEFT ? MUIM_Numeric_Decrease : MUIM_Numeric_Increase, 1);
     return true;
-  }
-  if (kindof(o, MUIC_List) || kindof(o, MUIC_Listview)) {
-    if (raw && (c == RAWKEY_UP || c == RAWKEY_DOWN)) {
-      SetAttrs(o, MUIA_List_Active, c == RAWKEY_UP ? MUIV_List_Active_Up : MUIV_List_Active_Down, TAG_DONE);
-      return true;
-    }
-    if (!raw && c == 13) {
-      const LONG at = LONG(get(o, MUIA_List_Active, IPTR(-1)));
-      if (at >= 0) doubleclick(o, at);
-      return true;
-    }
   }
   return false;
 }
@@ -508,6 +544,8 @@ bool stringcursor(Object* str, UWORD code) {
 BOOL windowinput(Object* win, IntuiMessage* imsg) {
   windowdata* d = data(win);
   if (!d || !d->open || !imsg) return FALSE;
+  if (popinput(win, imsg)) return TRUE;  // a press that closes open pop-ups is theirs
+  if (!(d = data(win)) || !d->open) return TRUE;
   const std::vector<MUI_EventHandlerNode*> snapshot = d->handlers;
   for (MUI_EventHandlerNode* n : snapshot) {
     d = data(win);
@@ -527,6 +565,7 @@ BOOL windowinput(Object* win, IntuiMessage* imsg) {
       if (Object* str = hittest(root, imsg->MouseX, imsg->MouseY, isstring))
         if (d->activeobject != IPTR(str)) SetAttrs(win, MUIA_Window_ActiveObject, str, TAG_DONE);
     if (!(d = data(win))) return TRUE;
+    dragpress(d->drag, root, imsg);
     if (target && areainput(target, imsg)) {
       if ((d = data(win))) {
         d->held = target;
@@ -535,6 +574,14 @@ BOOL windowinput(Object* win, IntuiMessage* imsg) {
     }
   } else if (imsg->Class == IDCMP_MOUSEMOVE && menuheld(win)) {
     menumove(win, imsg->MouseX, imsg->MouseY);
+  } else if (imsg->Class == IDCMP_MOUSEMOVE && dragmove(d->drag, rootof(d), imsg)) {
+    if ((d = data(win)) && d->held) {  // a drag is no click: the hold ends without a release
+      Object* held = d->held;
+      d->held = nullptr;
+      areacancel(held);
+    }
+  } else if (imsg->Class == IDCMP_MOUSEBUTTONS && imsg->Code == SELECTUP && dragrelease(d->drag, rootof(d), imsg)) {
+    // the drag ended (dropped or not)
   } else if (d->held && (imsg->Class == IDCMP_MOUSEMOVE ||
                          (imsg->Class == IDCMP_MOUSEBUTTONS && imsg->Code == SELECTUP))) {
     Object* held = d->held;
@@ -546,8 +593,13 @@ BOOL windowinput(Object* win, IntuiMessage* imsg) {
     else menupress(win, imsg->MouseX, imsg->MouseY);
   } else if (imsg->Class == IDCMP_MOUSEBUTTONS && imsg->Code == MENUUP) {
     menurelease(win, imsg->MouseX, imsg->MouseY);
+  } else if ((imsg->Class == IDCMP_VANILLAKEY || imsg->Class == IDCMP_RAWKEY) && menukey(win, imsg)) {
+    // taken by the held menu
   } else if (imsg->Class == IDCMP_VANILLAKEY && (imsg->Qualifier & IEQUALIFIER_RCOMMAND)) {
-    menushortcut(win, imsg->Code);
+    if (!(imsg->Qualifier & IEQUALIFIER_REPEAT)) menushortcut(win, imsg->Code);  // once per press
+  } else if (imsg->Class == IDCMP_VANILLAKEY && (imsg->Qualifier & IEQUALIFIER_REPEAT) &&
+             (imsg->Code == 13 || (imsg->Code == ' ' && !isstring(reinterpret_cast<Object*>(d->activeobject))))) {
+    // a held Return or Space acts once: no second click, acknowledge or double-click
   } else if ((imsg->Class == IDCMP_VANILLAKEY || imsg->Class == IDCMP_RAWKEY) &&
              controlkey(reinterpret_cast<Object*>(d->activeobject), imsg)) {
     // taken by the active control
@@ -562,7 +614,8 @@ BOOL windowinput(Object* win, IntuiMessage* imsg) {
   } else if (imsg->Class == IDCMP_VANILLAKEY && d->activeobject) {
     stringkey(reinterpret_cast<Object*>(d->activeobject), imsg->Code);
   } else if (imsg->Class == IDCMP_RAWKEY && d->activeobject) {
-    stringcursor(reinterpret_cast<Object*>(d->activeobject), imsg->Code);
+    if (!stringrawkey(reinterpret_cast<Object*>(d->activeobject), imsg->Code))
+      stringcursor(reinterpret_cast<Object*>(d->activeobject), imsg->Code);
   } else if (imsg->Class == IDCMP_ACTIVEWINDOW || imsg->Class == IDCMP_INACTIVEWINDOW) {
     // What intuition says already happened: told on, not asked of intuition again (a stale
     // "active" message must not take the activation back from a newer window).
@@ -571,6 +624,9 @@ BOOL windowinput(Object* win, IntuiMessage* imsg) {
     if ((d = data(win))) d->fromintuition = false;
   } else if (imsg->Class == IDCMP_CLOSEWINDOW) {
     closerequest(win);
+  } else if (imsg->Class == IDCMP_CHANGEWINDOW && d->window) {
+    d->left = d->window->LeftEdge;  // moved by the user: it reopens there
+    d->top = d->window->TopEdge;
   }
   return TRUE;
 }
@@ -603,8 +659,33 @@ void windowforget(Object* win, Object* obj, bool gone) {
   windowdata* d = data(win);
   if (!d) return;
   if (d->held == obj) d->held = nullptr;
+  dragforget(d->drag, obj);
   if (gone && d->activeobject == IPTR(obj)) d->activeobject = 0;
   if (gone && d->defaultobject == IPTR(obj)) d->defaultobject = 0;
+}
+
+MsgPort* windowappport(Object* win) {
+  windowdata* d = data(win);
+  return d && d->open ? d->appport : nullptr;
+}
+
+namespace {
+bool appmessagetarget(Object* o) {
+  if (!muiAreaData(o)) return false;
+  const std::vector<notifyinfo> n = notifications(o);
+  return std::any_of(n.begin(), n.end(), [](const notifyinfo& i) { return i.attr == MUIA_AppMessage; });
+}
+}  // namespace
+
+bool windowappmessage(Object* win) {
+  MsgPort* port = windowappport(win);
+  auto* am = port ? reinterpret_cast<AppMessage*>(GetMsg(port)) : nullptr;
+  if (!am) return false;
+  Object* root = rootof(data(win));
+  Object* target = root ? hittest(root, am->am_MouseX, am->am_MouseY, appmessagetarget) : nullptr;
+  SetAttrs(target ? target : win, MUIA_AppMessage, IPTR(am), TAG_DONE);
+  ReplyMsg(&am->am_Message);
+  return true;
 }
 
 uint64_t windowtimerdue(Object* win) {
@@ -635,6 +716,11 @@ void windowmark(Object* obj) {
   fillrect(rp, l, t + h - 1, w, 1, LOOK_ACTIVE);
   fillrect(rp, l, t, 1, h, LOOK_ACTIVE);
   fillrect(rp, l + w - 1, t, 1, h, LOOK_ACTIVE);
+}
+
+const dragstate* windowdrag(Object* win) {
+  windowdata* d = data(win);
+  return d && d->open ? &d->drag : nullptr;
 }
 
 void windowborder(Object* win, Object* obj, LONG side) {

@@ -22,7 +22,9 @@
 // run from the next event). A node with ehn_Class gets CoerceMethod(ehn_Class, ehn_Object,
 // MUIM_HandleEvent, imsg, 0), one without a DoMethod. A result with MUI_EventHandlerRC_Eat stops
 // the later nodes and the built-in stage; otherwise the built-in stage runs the input modes of
-// area.h (the left button) and the context menus (the right button).
+// area.h (the left button), drag and drop (drag.h) and the context menus (the right button).
+// Before the nodes, a button press closes the open pop-up panels of the window's application
+// that it is not inside of, and is then taken (classes.h, popinput).
 //
 // Keys (built-in stage): Tab and Shift-Tab move MUIA_Window_ActiveObject along the cycle chain
 // (shown, enabled objects with MUIA_CycleChain, depth first in window order, wrapping; from no
@@ -35,9 +37,11 @@
 // menu.h). Space clicks an active object with an input mode, as Return does. An enabled active
 // control takes its own keys first: a Cycle steps on with Space or cursor down and back with
 // Shift-Space or cursor up (wrapping); a Radio moves with the cursor keys (up/left back,
-// down/right on, clamped); a Numeric or Slider steps by one with cursor left/right; a List or
-// Listview moves its active entry with cursor up/down, and Return double-clicks the active entry
-// (with no active entry Return does nothing there).
+// down/right on, clamped); a Numeric or Slider steps by one with cursor left/right. A Listview
+// takes its keys and clicks through its list's own event handler node (list.h). Held keys repeat
+// (IEQUALIFIER_REPEAT): typing and the cursor keys act on every repeat; a repeated Return, a
+// repeated Space outside a string and a repeated shortcut do nothing. While a menu is held open,
+// keys go to it (menukey in menu.h).
 #pragma once
 
 #include <cstdint>
@@ -56,20 +60,22 @@ constexpr ULONG MUIA_Window_CloseRequest = 0x8042E86E;      // G and notify: eve
 constexpr ULONG MUIA_Window_DefaultObject = 0x804294D7;     // ISG
 constexpr ULONG MUIA_Window_DepthGadget = 0x80421923;       // I
 constexpr ULONG MUIA_Window_DragBar = 0x8042045D;           // I
-constexpr ULONG MUIA_Window_Height = 0x80425846;            // IG
+constexpr ULONG MUIA_Window_Height = 0x80425846;            // ISG: a set counts at the next opening
 constexpr ULONG MUIA_Window_ID = 0x804201BD;                // ISG
 constexpr ULONG MUIA_Window_IsSubWindow = 0x8042B5AA;       // ISG
-constexpr ULONG MUIA_Window_LeftEdge = 0x80426C65;          // IG
+constexpr ULONG MUIA_Window_LeftEdge = 0x80426C65;          // ISG: a set moves an open window
 constexpr ULONG MUIA_Window_Menustrip = 0x8042855E;         // IG
 constexpr ULONG MUIA_Window_Open = 0x80428AA0;              // SG: change-only
 constexpr ULONG MUIA_Window_RefWindow = 0x804201F4;         // IS: stored
 constexpr ULONG MUIA_Window_RootObject = 0x8042CBA5;        // ISG
+constexpr ULONG MUIA_Window_Screen = 0x8042DF4F;            // ISG: the screen to open on (NULL: the
+                                                            // default public screen); it must stay open
 constexpr ULONG MUIA_Window_SizeGadget = 0x8042E33D;        // I
 constexpr ULONG MUIA_Window_Title = 0x8042AD3D;             // ISG: a text or NULL
-constexpr ULONG MUIA_Window_TopEdge = 0x80427C66;           // IG
+constexpr ULONG MUIA_Window_TopEdge = 0x80427C66;           // ISG: a set moves an open window
 constexpr ULONG MUIA_Window_UseBottomBorderScroller = 0x80424E79;  // IG
 constexpr ULONG MUIA_Window_UseRightBorderScroller = 0x8042C05E;   // IG
-constexpr ULONG MUIA_Window_Width = 0x8042DCAE;             // IG
+constexpr ULONG MUIA_Window_Width = 0x8042DCAE;             // ISG: a set counts at the next opening
 constexpr ULONG MUIA_Window_Window = 0x80426A42;            // G: the intuition window or NULL
 constexpr ULONG MUIA_Window_NoShadowFlag = 0x80429528;      // I: stored (ours: a flag for the host)
 constexpr ULONG MUIA_AppMessage = 0x80421955;               // notify: every set
@@ -93,6 +99,16 @@ namespace platform::mui {
 BOOL windowinput(Object* win, IntuiMessage* imsg);
 // The IDCMP port of the window's intuition window while open, else NULL; the application reads it.
 MsgPort* windowport(Object* win);
+// App windows (MUIA_Window_AppWindow TRUE): while open, the intuition window is an app window of
+// workbench.library, and files dropped on it (the live desktop's drops, platform::dropicons, or
+// dropfiles in muidriver.h) wait on windowappport until the application's input round hands them
+// out with windowappmessage: one AppMessage to the deepest shown area under the drop point
+// (am_MouseX/Y, window coordinates) that has a MUIA_AppMessage notification, or else to the window
+// itself, as MUIA_AppMessage (an event: the notifications get the message as the trigger value).
+// The message is replied as soon as the set returns: keep nothing of it. A window that is no app
+// window, or whose registration failed (it opens all the same), has no port and gets nothing.
+MsgPort* windowappport(Object* win);
+bool windowappmessage(Object* win);  // FALSE when none was waiting
 // The window's buffer rastport while open, else NULL.
 RastPort* windowrastport(Object* win);
 // Sends a close request (MUIA_Window_CloseRequest TRUE, as the close gadget does).
@@ -122,6 +138,8 @@ void windowborder(Object* win, Object* obj, LONG side);
 std::vector<MUI_EventHandlerNode*> eventhandlers(Object* win);
 // Keys for String objects (string.cpp): a typed key (13 Return, 8 backspace); whether obj is one.
 bool stringkey(Object* string, UWORD code);
+// Cursor keys of a multi-line string (up, down, Home, End by line); FALSE for other strings/keys.
+bool stringrawkey(Object* string, UWORD code);
 bool isstring(Object* obj);
 
 }  // namespace platform::mui

@@ -220,6 +220,25 @@ bool configstore::save() const {
   return SetVar(varname.c_str(), text.c_str(), LONG(text.size()), GVF_GLOBAL_ONLY | GVF_BINARY_VAR | GVF_SAVE_VAR);
 }
 
+bool configstore::saveenv() const {
+  if (varname.empty()) return true;
+  std::string text = format();
+  return SetVar(varname.c_str(), text.c_str(), LONG(text.size()), GVF_GLOBAL_ONLY | GVF_BINARY_VAR);
+}
+
+bool configstore::loadatstart() {
+  if (varname.empty()) return true;
+  std::string text;
+  if (readvar(varname.c_str(), 1, text)) {
+    const bool env = SetVar(varname.c_str(), text.c_str(), LONG(text.size()), GVF_GLOBAL_ONLY | GVF_BINARY_VAR);
+    parse(text);
+    return env;
+  }
+  clear();
+  DeleteVar(varname.c_str(), GVF_GLOBAL_ONLY);  // without GVF_SAVE_VAR: ENV: only
+  return false;
+}
+
 void configstore::pushto(Object* app) const {
   if (!app) return;
   for (const auto& [id, item] : items) {

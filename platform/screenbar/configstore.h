@@ -2,8 +2,9 @@
 //
 // A bar module keeps no settings file: the host keeps its items, answers MUIM_GetConfigItem with
 // them (a number as itself, a text as a pointer) and tells every bar when one changes. The store
-// is a readable text of "cfgid=value" lines kept as a global variable (ENV:, saved to ENVARC: as
-// well), read back from ENV: first and ENVARC: when ENV: has none:
+// is a readable text of "cfgid=value" lines kept as a global variable, read back from ENV: first
+// and ENVARC: when ENV: has none. Saving writes both; "using" writes ENV: only, so the values hold
+// until the next start, where ENV:'s copy is made from ENVARC:'s again (loadatstart):
 //   0x012C8002=9
 //   0x012CC001="RAM:"
 // Numbers are signed decimal 32-bit values; texts are quoted with \\, \", \n, \t and \xHH for the
@@ -51,6 +52,12 @@ class configstore {
   // and touches no file.
   bool load();
   bool save() const;
+  // Writes the variable to ENV: only (FALSE when that failed); ENVARC: keeps what it held.
+  bool saveenv() const;
+  // What a system start does for the variable: ENV:'s copy is replaced by ENVARC:'s (deleted when
+  // ENVARC: has none), so values that were only used are gone, and the store holds ENVARC:'s
+  // values. FALSE when ENVARC: has none (the store is empty) or ENV: could not be written.
+  bool loadatstart();
   const std::string& name() const { return varname; }
 
   // Copies every item into an application's store (platform::mui::setconfig*), replacing the

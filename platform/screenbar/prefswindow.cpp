@@ -1,11 +1,13 @@
 #include "platform/screenbar/prefswindow.h"
 
+#include "platform/intuition/intuition.h"
 #include "platform/mui/application.h"
 #include "platform/mui/area.h"
 #include "platform/mui/controls.h"
 #include "platform/mui/group.h"
 #include "platform/mui/mui.h"
 #include "platform/mui/notify.h"
+#include "platform/mui/text.h"
 #include "platform/mui/window.h"
 
 namespace platform::screenbar {
@@ -17,29 +19,68 @@ Object* markedbutton(const char* label) {
   if (b) DoMethod(b, MUIM_Notify, MUIA_Pressed, FALSE, MUIV_Notify_Self, 3, MUIM_Set, MUIA_UserData, 1);
   return b;
 }
+
+void dispose(Object*& o) {
+  if (o) MUI_DisposeObject(o);
+  o = nullptr;
+}
 }  // namespace
 
+bool prefswindow::pressed(Object* button) const {
+  IPTR v = 0;
+  return button && GetAttr(MUIA_UserData, button, &v) && v;
+}
+
 bool prefswindow::open(ULONG id) {
-  if (win) return true;
+  if (win) {
+    IPTR iw = 0;
+    GetAttr(MUIA_Window_Window, win, &iw);
+    if (auto* w = reinterpret_cast<Window*>(iw)) {
+      WindowToFront(w);
+      ActivateWindow(w);
+    }
+    return true;
+  }
   Object* app = h.application();
   if (!app) return false;
   title = h.displayname();
   page = h.opensettingspage(id);
   if (!page) return false;
   save = markedbutton("Save");
+  use = markedbutton("Use");
   cancel = markedbutton("Cancel");
-  Object* row = (save && cancel) ? MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, save,
-                                                 MUIA_Group_Child, cancel, TAG_DONE)
-                                 : nullptr;
+  Object* gap1 = MUI_MakeObject(MUIO_HSpace, 0);
+  Object* gap2 = MUI_MakeObject(MUIO_HSpace, 0);
+  Object* row = (save && use && cancel && gap1 && gap2)
+                    ? MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_SameSize, TRUE, MUIA_Group_Child,
+                                    save, MUIA_Group_Child, gap1, MUIA_Group_Child, use, MUIA_Group_Child, gap2,
+                                    MUIA_Group_Child, cancel, TAG_DONE)
+                    : nullptr;
   if (!row) {
-    if (save) MUI_DisposeObject(save);
-    if (cancel) MUI_DisposeObject(cancel);
-    save = cancel = nullptr;
+    for (Object** o : {&save, &use, &cancel, &gap1, &gap2}) dispose(*o);
     h.closesettingspage();
     page = nullptr;
     return false;
   }
-  Object* root = MUI_NewObject(MUIC_Group, MUIA_Group_Child, page, MUIA_Group_Child, row, TAG_DONE);
+  // The module as the host lists it: its preferences picture (ours now, disposed with the
+  // window) beside its name. Without either the page stands alone.
+  Object* image = h.prefsimage();
+  Object* name = title.empty() ? nullptr
+                               : MUI_NewObject(MUIC_Text, MUIA_Text_Contents, IPTR(title.c_str()),
+                                               MUIA_Text_PreParse, IPTR("\33b"), TAG_DONE);
+  Object* header = nullptr;
+  if (image || name) {
+    header = MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, TAG_DONE);
+    for (Object* o : {image, name}) {
+      if (!o) continue;
+      if (header)
+        DoMethod(header, OM_ADDMEMBER, o);
+      else
+        MUI_DisposeObject(o);
+    }
+  }
+  Object* root = MUI_NewObject(MUIC_Group, header ? MUIA_Group_Child : TAG_IGNORE, header, MUIA_Group_Child, page,
+                               MUIA_Group_Child, row, TAG_DONE);
   win = root ? MUI_NewObject(MUIC_Window, MUIA_Window_Title, IPTR(title.c_str()), MUIA_Window_CloseGadget, TRUE,
                              MUIA_Window_RootObject, root, TAG_DONE)
              : nullptr;
@@ -49,8 +90,9 @@ bool prefswindow::open(ULONG id) {
       MUI_DisposeObject(root);
     } else {
       MUI_DisposeObject(row);
+      if (header) MUI_DisposeObject(header);
     }
-    save = cancel = nullptr;
+    save = use = cancel = nullptr;
     h.closesettingspage();
     page = nullptr;
     return false;
@@ -67,16 +109,19 @@ bool prefswindow::open(ULONG id) {
 
 prefswindow::result prefswindow::poll() {
   if (!win) return none;
-  IPTR v = 0;
-  if (GetAttr(MUIA_UserData, save, &v) && v) {
-    h.savesettingspage();
+  if (pressed(save) || pressed(use)) {
+    const bool saving = pressed(save);
+    if (saving)
+      h.savesettingspage();
+    else
+      h.usesettingspage();
+    writeok = h.lastwriteok();
     close();
-    return saved;
+    return saving ? saved : used;
   }
-  v = 0;
-  bool closereq = GetAttr(MUIA_Window_CloseRequest, win, &v) && v;
-  v = 0;
-  if ((GetAttr(MUIA_UserData, cancel, &v) && v) || closereq) {
+  IPTR v = 0;
+  const bool closereq = GetAttr(MUIA_Window_CloseRequest, win, &v) && v;
+  if (pressed(cancel) || closereq) {
     close();
     return cancelled;
   }
@@ -92,7 +137,7 @@ void prefswindow::close() {
   if (root) DoMethod(root, OM_REMMEMBER, page);  // the host disposes its page
   MUI_DisposeObject(win);
   h.closesettingspage();
-  win = page = save = cancel = nullptr;
+  win = page = save = use = cancel = nullptr;
 }
 
 }  // namespace platform::screenbar

@@ -282,35 +282,51 @@ IPTR sbarhost::settingdefault(ULONG cfgid) {
   return v;
 }
 
-void sbarhost::announce(ULONG cfgid) {
+void sbarhost::publish(const std::vector<ULONG>& changed, writeto where) {
   if (app) {
-    if (const configitem* it = items.find(cfgid)) {
-      if (it->text)
-        platform::mui::setconfigtext(app, cfgid, it->value.c_str());
-      else
-        platform::mui::setconfignumber(app, cfgid, IPTR(it->number));
-    } else {
-      platform::mui::removeconfigitem(app, cfgid);
+    for (ULONG cfgid : changed) {
+      if (const configitem* it = items.find(cfgid)) {
+        if (it->text)
+          platform::mui::setconfigtext(app, cfgid, it->value.c_str());
+        else
+          platform::mui::setconfignumber(app, cfgid, IPTR(it->number));
+      } else {
+        platform::mui::removeconfigitem(app, cfgid);
+      }
     }
   }
-  items.save();
-  const std::vector<sbarbar> snap = list;
-  for (const sbarbar& b : snap)
-    if (bar(b.id)) DoMethod(b.button, MUIM_SCREENBAR_SETTINGCHANGED, cfgid);
+  writeok = where == writeto::env ? items.saveenv() : items.save();
+  for (ULONG cfgid : changed) {
+    // Over a copy: a bar may go while the change is handed round.
+    const std::vector<sbarbar> snap = list;
+    for (const sbarbar& b : snap)
+      if (bar(b.id)) DoMethod(b.button, MUIM_SCREENBAR_SETTINGCHANGED, cfgid);
+    if (pageowner) DoMethod(pageowner, MUIM_SCREENBAR_SETTINGCHANGED, cfgid);
+  }
 }
 
 void sbarhost::setnumber(ULONG cfgid, LONG value) {
   items.setnumber(cfgid, value);
-  announce(cfgid);
+  publish({cfgid}, writeto::envandarc);
 }
 
 void sbarhost::settext(ULONG cfgid, const char* text) {
   items.settext(cfgid, text);
-  announce(cfgid);
+  publish({cfgid}, writeto::envandarc);
+}
+
+void sbarhost::usenumber(ULONG cfgid, LONG value) {
+  items.setnumber(cfgid, value);
+  publish({cfgid}, writeto::env);
+}
+
+void sbarhost::usetext(ULONG cfgid, const char* text) {
+  items.settext(cfgid, text);
+  publish({cfgid}, writeto::env);
 }
 
 void sbarhost::resetitem(ULONG cfgid) {
-  if (items.remove(cfgid)) announce(cfgid);
+  if (items.remove(cfgid)) publish({cfgid}, writeto::envandarc);
 }
 
 bool sbarhost::textattribute(ULONG cfgid, ULONG attr) const {
@@ -360,7 +376,7 @@ Object* sbarhost::opensettingspage(ULONG id) {
   return page;
 }
 
-LONG sbarhost::savesettingspage() {
+LONG sbarhost::storepage(writeto where) {
   if (!page) return -1;
   std::vector<ULONG> changed;
   for (const pageitem& p : pageitems) {
@@ -378,9 +394,13 @@ LONG sbarhost::savesettingspage() {
     }
     changed.push_back(p.cfgid);
   }
-  for (ULONG cfgid : changed) announce(cfgid);
+  publish(changed, where);
   return LONG(changed.size());
 }
+
+LONG sbarhost::savesettingspage() { return storepage(writeto::envandarc); }
+
+LONG sbarhost::usesettingspage() { return storepage(writeto::env); }
 
 void sbarhost::closesettingspage() {
   pageitems.clear();

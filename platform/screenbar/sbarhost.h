@@ -17,7 +17,8 @@
 // from the store (set up or not: a number as itself, a text as a pointer valid until the item
 // changes) and records MUIM_SCREENBAR_MENUOPEN / _MENUCLOSED before they go on to the module's
 // class (and Area, which ignores them: the bar is not locked while the menu is open). A change
-// goes to the store, is saved, and every bar object gets MUIM_UpdateConfig {cfgid}.
+// goes to the store, is saved (or only used: ENV: alone), and every live bar object gets
+// MUIM_UpdateConfig {cfgid}, the scratch object a settings page was built on included.
 // The settings page: the module builds it on a bar object (set up or not) with
 // MUIM_SCREENBAR_SETTINGSPAGE; the host reads the page's MUIM_Mccprefs_RegisterGadget
 // registrations, loads the stored values (or the module's defaults) into the gadgets and on save
@@ -99,19 +100,27 @@ class sbarhost {
   bool issetting(ULONG cfgid);
   IPTR settingdefault(ULONG cfgid);
 
-  // Changing a configuration item: stored, saved, and every bar told.
+  // Changing a configuration item: stored, saved to ENV: and ENVARC:, and every live bar object
+  // told (the bars and the object a settings page was built on, set up or not).
   configstore& store() { return items; }
   void setnumber(ULONG cfgid, LONG value);
   void settext(ULONG cfgid, const char* text);
   void resetitem(ULONG cfgid);  // forgets the stored value: the module's default applies
+  // The same, "used": written to ENV: only, so the value holds until the next start.
+  void usenumber(ULONG cfgid, LONG value);
+  void usetext(ULONG cfgid, const char* text);
+  // Whether the store's last write (of any call above or below) reached its files.
+  bool lastwriteok() const { return writeok; }
 
   // The settings page of a bar (0: the first bar; with no bar a scratch object builds it and
   // lives as long as the page). The stored values are loaded into its gadgets. NULL when the
   // module built none. One page at a time: a second call closes the first.
   Object* opensettingspage(ULONG id = 0);
-  // Reads the page's gadgets into the store; items that changed are saved and announced.
-  // The number of changed items, or -1 without a page.
+  // Reads the page's gadgets into the store and announces the items that changed. Save writes
+  // the store to ENV: and ENVARC: (also when nothing changed, so that values used before are
+  // kept); Use writes ENV: only. The number of changed items, or -1 without a page.
   LONG savesettingspage();
+  LONG usesettingspage();
   void closesettingspage();
   Object* settingspage() const { return page; }
 
@@ -126,7 +135,10 @@ class sbarhost {
   bool makeapplication();
   void dropapplication();
   Object* askobject(bool& scratch);
-  void announce(ULONG cfgid);
+  enum class writeto { env, envandarc };
+  LONG storepage(writeto where);
+  // Pushes the changed items into the application's store, writes the files, tells every bar.
+  void publish(const std::vector<ULONG>& changed, writeto where);
   bool textattribute(ULONG cfgid, ULONG attr) const;
   void freebar(sbarbar& b);
 
@@ -146,6 +158,7 @@ class sbarhost {
   Object* pageowner = nullptr;  // the scratch object that built the page, or NULL
   ULONG pagebar = 0;            // the bar that built it, or 0
   std::vector<pageitem> pageitems;
+  bool writeok = true;
 };
 
 }  // namespace platform::screenbar

@@ -5,7 +5,9 @@
 // AMTYPE_APPWINDOW, am_ID and am_UserData as registered, and one WBArg per object, wa_Lock a shared
 // lock on the object's drawer and wa_Name its name within it. The receiver ReplyMsg's it; the
 // platform then unlocks and frees it (a message never replied is freed at shutdown). A drop on a
-// window that is no app window, or with no object that exists, sends nothing.
+// window that is no app window, or with no object that exists, sends nothing. A MUI window with
+// MUIA_Window_AppWindow registers itself while open and hands the messages to its objects as
+// MUIA_AppMessage (platform/mui/window.h).
 #pragma once
 
 #include <string>

@@ -6,15 +6,19 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "host/desktop.h"
 #include "platform/clipboard/clipboard.h"
 #include "platform/dos/dos.h"
 #include "platform/icon/icon.h"
 #include "platform/input/input.h"
+#include "platform/mui/menu.h"
 #include "platform/workbench/workbench.h"
 #include "tests/support/platformtest.h"
 
@@ -331,7 +335,8 @@ TEST_F(liveloop, TheViewDrawsTheHoveredWindowsPointerWhichScreenReadsLeaveOut) {
   CloseWindow(w);
 }
 
-TEST_F(liveloop, KeysRepeatWhileHeldAndAreLetGoWhenTheViewLosesTheKeyboardOrCloses) {
+TEST_F(liveloop, KeysAreLetGoWhenTheViewLosesTheKeyboardOrClosesAndRepeatInTheStreamOnly) {
+  platform::setclockmode(platform::clockmode::manual);  // no repeats of the stream's own meanwhile
   Window* w = openat(d.screen, 300, 300, 100, 100, IDCMP_RAWKEY);
   ASSERT_NE(w, nullptr);
   ActivateWindow(w);
@@ -366,15 +371,69 @@ TEST_F(liveloop, KeysRepeatWhileHeldAndAreLetGoWhenTheViewLosesTheKeyboardOrClos
     if (m->Class == IDCMP_RAWKEY) keys.emplace_back(m->Code, m->Qualifier);
     ReplyMsg(&m->ExecMessage);
   }
-  // Shift, A, A repeated, A up, and the closing view letting go of Shift.
-  ASSERT_EQ(keys.size(), 5u);
-  EXPECT_EQ(keys[2].first, 0x20);
-  EXPECT_EQ(keys[2].second, IEQUALIFIER_LSHIFT | IEQUALIFIER_REPEAT);
-  EXPECT_EQ(keys[3].first, 0xA0);
-  EXPECT_EQ(keys[4].first, UWORD(RAWKEY_LSHIFT | IECODE_UP_PREFIX)) << "closing the view lets go too";
+  // Shift, A, A up, and the closing view letting go of Shift: SDL's repeats are not passed on, as
+  // the input stream repeats held keys on the platform clock.
+  ASSERT_EQ(keys.size(), 4u);
+  EXPECT_EQ(keys[1], std::make_pair(UWORD(0x20), IEQUALIFIER_LSHIFT));
+  EXPECT_EQ(keys[2].first, 0xA0);
+  EXPECT_EQ(keys[3].first, UWORD(RAWKEY_LSHIFT | IECODE_UP_PREFIX)) << "closing the view lets go too";
   EXPECT_EQ(platform::currentqualifier() & IEQUALIFIER_LSHIFT, 0);
   while (auto* m = GetMsg(w->UserPort)) ReplyMsg(m);
   CloseWindow(w);
+}
+
+// A modal pop-up on the host task stays live: the view thread keeps feeding it keys from SDL.
+TEST_F(liveloop, APopupOnTheHostTaskTakesKeysWhileTheViewRuns) {
+  platform::setclockmode(platform::clockmode::manual);  // the host task waits for the view's end
+  using namespace platform::mui;
+  resetmenus();
+  Object* strip = MUI_NewObject(
+      MUIC_Menustrip, MUIA_Family_Child,
+      MUI_NewObject(MUIC_Menu, MUIA_Menu_Title, "Zoom", MUIA_Family_Child,
+                    MUI_NewObject(MUIC_Menuitem, MUIA_Menuitem_Title, "50%", MUIA_UserData, 11, TAG_DONE),
+                    MUIA_Family_Child,
+                    MUI_NewObject(MUIC_Menuitem, MUIA_Menuitem_Title, "100%", MUIA_UserData, 12, TAG_DONE),
+                    TAG_DONE),
+      TAG_DONE);
+  ASSERT_NE(strip, nullptr);
+  IPTR chosen = 99;
+  bool live = false;
+  d.serve = [&] {
+    if (chosen != 99) return;
+    live = livepopupson();
+    chosen = DoMethod(strip, MUIM_Menustrip_Popup, 0, 0, 100, 20);
+  };
+  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
+  // The person at the keyboard: once the pop-up is up, down twice and Return, then closes the view.
+  std::atomic<bool> seen{false};
+  std::thread user([&] {
+    for (int i = 0; i < 2000 && !seen; ++i) {
+      ULONG ib = LockIBase(0);
+      Window* a = platform::intuitionbase()->ActiveWindow;
+      seen = a && a->LeftEdge == 100 && a->TopEdge == 20;
+      UnlockIBase(ib);
+      if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    for (SDL_Scancode k : {SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN}) {
+      SDL_Event e{};
+      e.type = SDL_KEYDOWN;
+      e.key.keysym.scancode = k;
+      SDL_PushEvent(&e);
+      e.type = SDL_KEYUP;
+      SDL_PushEvent(&e);
+    }
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  });
+  ASSERT_TRUE(host::runliveview(d, 20, "", false));
+  user.join();
+  d.serve = nullptr;
+  EXPECT_TRUE(seen) << "the pop-up opened";
+  EXPECT_TRUE(live) << "the live view turns live pop-ups on";
+  EXPECT_FALSE(livepopupson()) << "and off again";
+  EXPECT_EQ(chosen, 12u);
+  MUI_DisposeObject(strip);
 }
 
 TEST_F(liveloop, HostKeysArriveAsRawKeys) {

@@ -30,7 +30,7 @@ TEST(parseix, GrabDefaultsMatchExactly) {
               {"RSHIFT PRTSCR", RSHIFT},      {"LSHIFT LCOMMAND PRTSCR", LSHIFT | LCMD}};
   for (const row& r : rows) {
     EXPECT_TRUE(matches(r.desc, RAWKEY_PRTSCR, r.qual)) << r.desc;
-    EXPECT_TRUE(matches(r.desc, RAWKEY_PRTSCR, r.qual | IEQUALIFIER_REPEAT)) << "repeat is not a standard qualifier";
+    EXPECT_FALSE(matches(r.desc, RAWKEY_PRTSCR, r.qual | IEQUALIFIER_REPEAT)) << r.desc << ": a held key's repeat";
     EXPECT_FALSE(matches(r.desc, RAWKEY_PRTSCR, r.qual, true)) << r.desc << ": key-up";
     EXPECT_FALSE(matches(r.desc, RAWKEY_PRTSCR, r.qual | CAPS)) << r.desc << ": an extra qualifier";
     EXPECT_FALSE(matches(r.desc, RAWKEY_PRTSCR + 1, r.qual)) << r.desc << ": another key";
@@ -292,6 +292,39 @@ TEST_F(commodities, InputStreamReachesBrokers) {
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0].second, 303);
   EXPECT_EQ(got[1].second, 2);
+}
+
+// A held hotkey fires once per press; "repeat" asks for its repeats too (500 ms, then every 33 ms).
+// The repeats of a swallowed key are swallowed with it, so no window sees them alone.
+TEST_F(commodities, AHeldHotkeyFiresOnceUnlessItAsksForRepeats) {
+  platform::setclockmode(platform::clockmode::manual);
+  CxObj* b = broker("held");
+  ActivateCxObj(b, TRUE);
+  hotkey(b, "ctrl f1", 1, false);
+  hotkey(b, "repeat ctrl f2", 2, false);
+  hotkey(b, "ctrl f3", 3, true);
+  int passed = 0;  // repeats that got past the brokers
+  const int id = platform::addinputhandler(-100, [&](InputEvent& ev) {
+    if (ev.ie_Qualifier & IEQUALIFIER_REPEAT) passed++;
+    return false;
+  });
+  struct hold {
+    UWORD key;
+    size_t fires;
+    int passed;
+  } holds[] = {{RAWKEY_F1, 1, 16}, {RAWKEY_F1 + 1, 1 + 16, 16}, {RAWKEY_F1 + 2, 1, 0}};
+  for (const hold& h : holds) {
+    passed = 0;
+    platform::presskey(RAWKEY_CONTROL);
+    platform::presskey(h.key);
+    platform::advance(1000000);
+    platform::releasekey(h.key);
+    platform::advance(1000000);
+    platform::releasekey(RAWKEY_CONTROL);
+    EXPECT_EQ(drain().size(), h.fires) << "key " << h.key;
+    EXPECT_EQ(passed, h.passed) << "key " << h.key;
+  }
+  platform::reminputhandler(id);
 }
 
 // Our description keymap and the input stream's keymap must agree on every printable key.

@@ -332,6 +332,62 @@ TEST_F(intuitiontest, QualifierKeysArriveAsRawKeys) {
   CloseScreen(s);
 }
 
+// Key repeat runs on the platform clock: 500 ms, then every 33 ms, the last key down only.
+TEST_F(intuitiontest, AHeldKeyRepeatsOnTheClockUntilItGoesUp) {
+  platform::setclockmode(platform::clockmode::manual);
+  Screen* s = screen(true);
+  Window* w = box(s, 0, 0, 10, 10, 0xFFFFFFFF, 0xFFFFFFFF, 0, IDCMP_RAWKEY);
+  ActivateWindow(w);
+  auto repeats = [&](UWORD code) {
+    int n = 0;
+    for (const IntuiMessage& m : drain(w)) {
+      if (m.Code != code || !(m.Qualifier & IEQUALIFIER_REPEAT)) continue;
+      EXPECT_EQ(m.Class, IDCMP_RAWKEY);
+      n++;
+    }
+    return n;
+  };
+  platform::presskey(RAWKEY_DOWN);
+  platform::advance(keyrepeatdelay - 1);
+  EXPECT_EQ(repeats(RAWKEY_DOWN), 0) << "not before the delay";
+  platform::advance(1);
+  EXPECT_EQ(repeats(RAWKEY_DOWN), 1);
+  platform::presskey(RAWKEY_LSHIFT);  // a qualifier joins the repeats and does not stop them
+  platform::advance(3 * keyrepeatinterval);
+  std::vector<IntuiMessage> m = drain(w);
+  ASSERT_EQ(m.size(), 4u);
+  for (size_t i = 1; i < m.size(); i++) {
+    EXPECT_EQ(m[i].Code, RAWKEY_DOWN);
+    EXPECT_EQ(m[i].Qualifier & (IEQUALIFIER_REPEAT | IEQUALIFIER_LSHIFT), IEQUALIFIER_REPEAT | IEQUALIFIER_LSHIFT);
+  }
+  platform::releasekey(RAWKEY_LSHIFT);
+  // A second key takes the repeat over; letting go of the first does not end it.
+  platform::presskey(RAWKEY_UP);
+  platform::releasekey(RAWKEY_DOWN);
+  platform::advance(keyrepeatdelay + keyrepeatinterval);
+  m = drain(w);
+  int up = 0, down = 0;
+  for (const IntuiMessage& x : m)
+    if (x.Qualifier & IEQUALIFIER_REPEAT) (x.Code == RAWKEY_UP ? up : down)++;
+  EXPECT_EQ(up, 2);
+  EXPECT_EQ(down, 0);
+  platform::releasekey(RAWKEY_UP);
+  platform::advance(2 * keyrepeatdelay);
+  EXPECT_EQ(drain(w).size(), 1u) << "only the release";
+  // Qualifier keys alone never repeat, and repeat can be switched off.
+  platform::presskey(RAWKEY_CONTROL);
+  platform::advance(2 * keyrepeatdelay);
+  EXPECT_EQ(drain(w).size(), 1u);
+  platform::releasekey(RAWKEY_CONTROL);
+  platform::setkeyrepeat(0, 0);
+  platform::presskey(0x20);
+  platform::advance(2 * keyrepeatdelay);
+  EXPECT_EQ(repeats(0x20), 0);
+  platform::releasekey(0x20);
+  CloseWindow(w);
+  CloseScreen(s);
+}
+
 TEST_F(intuitiontest, InputHandlersSeeEventsFirstAndMaySwallowThem) {
   Screen* s = screen(true);
   Window* w = box(s, 0, 0, 10, 10, 0xFFFFFFFF, 0xFFFFFFFF, 0, IDCMP_RAWKEY);

@@ -204,17 +204,25 @@ IPTR dropdispatch(IClass* cl, Object* obj, Msg msg) {
 
 TEST_F(Application, DragAndDropAsksTheTarget) {
   MUI_CustomClass* mcc = MUI_CreateCustomClass(nullptr, MUIC_Rectangle, nullptr, 0, dropdispatch);
-  Object* target = NewObject(mcc->mcc_Class, nullptr, MUIA_Dropable, TRUE, TAG_DONE);
+  Object* target = NewObject(mcc->mcc_Class, nullptr, MUIA_Dropable, TRUE, MUIA_FixWidth, 30, MUIA_FixHeight, 20, TAG_DONE);
   Object* good = MUI_NewObject(MUIC_Rectangle, MUIA_Draggable, TRUE, MUIA_UserData, 7, TAG_DONE);
   Object* refused = MUI_NewObject(MUIC_Rectangle, MUIA_Draggable, TRUE, MUIA_UserData, 8, TAG_DONE);
   Object* fixed = MUI_NewObject(MUIC_Rectangle, MUIA_UserData, 7, TAG_DONE);
-  EXPECT_FALSE(drag(fixed, target, 1, 1)) << "not draggable";
-  EXPECT_FALSE(drag(refused, target, 1, 1)) << "refused by the query";
+  Object* row = MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, target, MUIA_Group_Child, good,
+                              MUIA_Group_Child, refused, MUIA_Group_Child, fixed, TAG_DONE);
+  Object* win = MUI_NewObject(MUIC_Window, MUIA_Window_Borderless, TRUE, MUIA_Window_Width, 200, MUIA_Window_Height, 20,
+                              MUIA_Window_RootObject, row, TAG_DONE);
+  EXPECT_FALSE(drag(good, target, 1, 1)) << "not in an open window";
+  set(win, MUIA_Window_Open, TRUE);
+  const LONG x = _left(target) + 3, y = _top(target) + 4;
+  EXPECT_FALSE(drag(fixed, target, x, y)) << "not draggable";
+  EXPECT_FALSE(drag(refused, target, x, y)) << "refused by the query";
   EXPECT_EQ(get(target, MUIA_UserData), 0u);
-  EXPECT_TRUE(drag(good, target, 3, 4));
-  EXPECT_EQ(get(target, MUIA_UserData), 3004u);
-  EXPECT_FALSE(drag(target, good, 0, 0)) << "neither draggable nor droppable";
-  for (Object* o : {target, good, refused, fixed}) MUI_DisposeObject(o);
+  EXPECT_FALSE(drag(good, target, _left(good) + 1, y)) << "the drop point is not on the target";
+  EXPECT_TRUE(drag(good, target, x, y));
+  EXPECT_EQ(get(target, MUIA_UserData), IPTR(x * 1000 + y));
+  EXPECT_FALSE(drag(target, good, _left(good) + 1, 1)) << "neither draggable nor droppable";
+  MUI_DisposeObject(win);
   EXPECT_TRUE(MUI_DeleteCustomClass(mcc));
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/multimedia/imageencode.h"
+#include "platform/mui/application.h"
 #include "platform/mui/classes.h"
 #include "platform/mui/muidriver.h"
 #include "platform/mui/text.h"
@@ -86,6 +87,12 @@ TEST_F(MoreClasses, RegisterRadioPropAndPopobject) {
                               MUI_NewObject(MUIC_Rectangle, TAG_DONE), MUIA_Popobject_StrObjHook, &open,
                               MUIA_Popobject_ObjStrHook, &close, TAG_DONE);
   ASSERT_TRUE(pop);
+  // A pop-up opens only where it is shown: in an open window of an application.
+  EXPECT_FALSE(DoMethod(pop, MUIM_Popstring_Open));
+  EXPECT_EQ(strobj, 0) << "not shown: the hook is not asked";
+  Object* popwin = MUI_NewObject(MUIC_Window, MUIA_Window_RootObject, pop, TAG_DONE);
+  Object* app = MUI_NewObject(MUIC_Application, MUIA_Application_Window, popwin, TAG_DONE);
+  set(popwin, MUIA_Window_Open, TRUE);
   EXPECT_FALSE(DoMethod(pop, MUIM_Popstring_Open));
   EXPECT_FALSE(popopen(pop));
   allow = true;
@@ -98,7 +105,7 @@ TEST_F(MoreClasses, RegisterRadioPropAndPopobject) {
   DoMethod(pop, MUIM_Popstring_Close, TRUE);
   EXPECT_EQ(objstr, 1);
   EXPECT_EQ(strobj, 3);
-  MUI_DisposeObject(pop);
+  MUI_DisposeObject(app);
   MUI_DisposeObject(win);
   EXPECT_EQ(muiobjects(), 0u);
 }
@@ -162,6 +169,10 @@ TEST_F(MoreClasses, ThinClassesKeepTheirValues) {
   Object* ps = MUI_NewObject(MUIC_String, MUIA_String_MaxLen, 6, TAG_DONE);
   Object* pl = MUI_NewObject(MUIC_Poplist, MUIA_Popstring_String, ps, MUIA_Popstring_Button,
                              MUI_MakeObject(MUIO_PopButton, MUII_PopUp), MUIA_Poplist_Array, sizes, TAG_DONE);
+  EXPECT_FALSE(poplistchoose(pl, 2)) << "not shown in a window";
+  Object* plwin = MUI_NewObject(MUIC_Window, MUIA_Window_RootObject, pl, TAG_DONE);
+  Object* plapp = MUI_NewObject(MUIC_Application, MUIA_Application_Window, plwin, TAG_DONE);
+  set(plwin, MUIA_Window_Open, TRUE);
   EXPECT_TRUE(poplistchoose(pl, 2));
   EXPECT_STREQ(contents(ps), "1024");
   EXPECT_FALSE(poplistchoose(pl, 3));
@@ -173,7 +184,7 @@ TEST_F(MoreClasses, ThinClassesKeepTheirValues) {
   EXPECT_STREQ(contents(as), "Work:Grabs");
   EXPECT_FALSE(DoMethod(pa, MUIM_Popstring_Open)) << "a cancelled requester changes nothing";
   EXPECT_STREQ(contents(as), "Work:Grabs");
-  MUI_DisposeObject(pl);
+  MUI_DisposeObject(plapp);
   MUI_DisposeObject(pa);
 
   // Bodychunk: a 2 x 1 body of depth 2 (pens 1 and 2) through its colour table, pen 1 transparent.

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/cybergraphics/cybergraphics.h"
+#include "platform/datatypes/datatypes.h"
+#include "platform/dos/sysroot.h"
 #include "platform/input/input.h"
 #include "platform/intuition/intuition.h"
 #include "platform/mui/application.h"
@@ -12,6 +16,7 @@
 #include "platform/mui/controls.h"
 #include "platform/mui/demo.h"
 #include "platform/mui/group.h"
+#include "platform/mui/list.h"
 #include "platform/mui/menu.h"
 #include "platform/mui/muidriver.h"
 #include "platform/mui/text.h"
@@ -152,6 +157,41 @@ TEST_F(Demo, SharedDemoWindowLaysOutEveryClass) {
   release(d.window, x, down);
   EXPECT_EQ(get(prop, MUIA_Prop_First), 31u);
   EXPECT_EQ(get(slider, MUIA_Numeric_Value), 31u);
+  // The pop-ups, the settings group and the plain Numeric have boxes of their own; the settings
+  // group holds its rows' gadgets, registered.
+  auto named = [&](const char* name) -> Object* {
+    for (const demoobject& o : d.objects)
+      if (o.name == name) return o.obj;
+    return nullptr;
+  };
+  for (const char* name : {"popobject", "popasl", "mccprefs", "numeric", "poplist", "textinput"})
+    EXPECT_TRUE(named(name)) << name;
+  if (Object* prefs = named("mccprefs")) {
+    const std::vector<gadgetregistration> r = registered(prefs);
+    ASSERT_EQ(r.size(), 2u);
+    for (const gadgetregistration& g : r) {
+      const box b = boxof(g.gadget), p = boxof(prefs);
+      EXPECT_TRUE(b.left >= p.left && b.top >= p.top && b.left + b.width <= p.left + p.width &&
+                  b.top + b.height <= p.top + p.height);
+    }
+  }
+  // A click on the Popobject's button shows its list below it; a double-click chooses.
+  if (Object* pop = named("popobject")) {
+    click(reinterpret_cast<Object*>(get(pop, MUIA_Popstring_Button)));
+    ASSERT_TRUE(popopen(pop));
+    Object* lv = reinterpret_cast<Object*>(get(pop, MUIA_Popobject_Object));
+    EXPECT_EQ(listrows(lv), (std::vector<std::string>{"Dot", "Pen", "Line", "Fill"}));
+    doubleclick(lv, 3);
+    EXPECT_FALSE(popopen(pop));
+    EXPECT_STREQ(reinterpret_cast<const char*>(get(reinterpret_cast<Object*>(get(pop, MUIA_Popstring_String)),
+                                                   MUIA_String_Contents)),
+                 "Fill");
+  }
+  // The window's menus: a checkmark item, a bar and a submenu.
+  std::vector<std::string> tree;
+  for (const menuline& m : menutree(reinterpret_cast<Object*>(get(d.window, MUIA_Window_Menustrip))))
+    tree.push_back(std::string(size_t(m.depth) * 2, ' ') + m.title + (m.checkit ? (m.checked ? " [x]" : " [ ]") : ""));
+  EXPECT_EQ(tree, (std::vector<std::string>{"Project", "  Snap to grid [x]", "  ---", "  Format", "    PNG", "    JPEG"}));
   if (const char* png = std::getenv("KESTREL_DEMO_PNG")) {
     EXPECT_TRUE(platform::savescreenpng(w->WScreen, png));
   }
@@ -160,6 +200,76 @@ TEST_F(Demo, SharedDemoWindowLaysOutEveryClass) {
   EXPECT_EQ(rununtilid(d.app, 10), MUIV_Application_ReturnID_Quit);
   MUI_DisposeObject(d.app);
   EXPECT_EQ(muiobjects(), 0u);
+}
+
+// The demo's Dtpic shows the emblem that makedemo wrote: its box holds the picture's pixels,
+// blended over the window background where the picture is see-through.
+TEST_F(Demo, DemoPictureShowsTheEmblemThroughDtpic) {
+  demo d = makedemo(30, 40);
+  ASSERT_TRUE(d.app);
+  Object* pic = nullptr;
+  for (const demoobject& o : d.objects)
+    if (o.name == "dtpic") pic = o.obj;
+  ASSERT_TRUE(pic);
+  set(d.window, MUIA_Window_Open, TRUE);
+  ASSERT_EQ(get(d.window, MUIA_Window_Open), 1u);
+  EXPECT_EQ(_mwidth(pic), DEMO_PICTURESIZE);
+  EXPECT_EQ(_mheight(pic), DEMO_PICTURESIZE);
+  const std::vector<ULONG> emblem = drawemblem(DEMO_PICTURESIZE);
+  ASSERT_EQ(emblem.size(), size_t(DEMO_PICTURESIZE * DEMO_PICTURESIZE));
+  const ULONG back = mui_backgroundcolour(MUII_WindowBack);
+  int opaque = 0, blended = 0;
+  for (LONG y = 0; y < DEMO_PICTURESIZE; ++y)
+    for (LONG x = 0; x < DEMO_PICTURESIZE; ++x) {
+      const ULONG want = emblem[size_t(y * DEMO_PICTURESIZE + x)], a = want >> 24;
+      const ULONG got = pixel(d.window, _mleft(pic) + x, _mtop(pic) + y);
+      for (int shift : {16, 8, 0}) {
+        const int expect = int((((want >> shift) & 0xFF) * a + ((back >> shift) & 0xFF) * (255 - a) + 127) / 255);
+        ASSERT_NEAR(int((got >> shift) & 0xFF), expect, 2) << x << "," << y;
+      }
+      opaque += a == 255;
+      blended += a > 0 && a < 255;
+    }
+  EXPECT_GT(opaque, DEMO_PICTURESIZE * DEMO_PICTURESIZE / 2) << "the disc fills most of the square";
+  EXPECT_GT(blended, 0) << "its edge is anti-aliased";
+  EXPECT_EQ(emblem[0], 0u) << "the corners are see-through";
+  EXPECT_EQ(drawemblem(DEMO_PICTURESIZE), emblem) << "the same on every run";
+  EXPECT_TRUE(drawemblem(0).empty());
+  EXPECT_FALSE(writeemblempng("NOSUCHVOLUME:x.png", 16));
+  MUI_DisposeObject(d.app);
+  EXPECT_EQ(muiobjects(), 0u);
+}
+
+// data/Prefs.png is the emblem at 64 pixels, as this generator makes it (compared as decoded
+// pixels). With KESTREL_WRITE_DATA set the test writes the file afresh instead of checking it.
+TEST_F(Demo, DataPrefsPictureIsTheEmblem) {
+  const std::string path = std::string(KESTREL_TEST_DIR) + "/../../../data/Prefs.png";
+  auto slurp = [](const std::string& f) {
+    std::ifstream in(f, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  if (std::getenv("KESTREL_WRITE_DATA")) {
+    ASSERT_TRUE(writeemblempng("T:Prefs.png", 64));
+    std::ofstream(path, std::ios::binary) << slurp(platform::hostpath("T:Prefs.png"));
+  }
+  const std::string bytes = slurp(path);
+  ASSERT_FALSE(bytes.empty()) << path;
+  const std::string copy = platform::hostpath("T:") + "/DataPrefs.png";
+  std::ofstream(copy, std::ios::binary) << bytes;
+  Object* o = NewDTObject(const_cast<char*>("T:DataPrefs.png"), DTA_SourceType, DTST_FILE, DTA_GroupID, GID_PICTURE,
+                          PDTA_DestMode, PMODE_V43, PDTA_AlphaChannel, TRUE);
+  ASSERT_TRUE(o);
+  gpLayout layout{DTM_PROCLAYOUT, nullptr, 1};
+  IPTR header = 0;
+  ASSERT_TRUE(DoMethodA(o, reinterpret_cast<Msg>(&layout)));
+  ASSERT_TRUE(GetDTAttrs(o, PDTA_BitMapHeader, &header, TAG_DONE) && header);
+  const auto* h = reinterpret_cast<const BitMapHeader*>(header);
+  ASSERT_EQ(h->bmh_Width, 64);
+  ASSERT_EQ(h->bmh_Height, 64);
+  std::vector<ULONG> px(64 * 64);
+  ASSERT_TRUE(DoMethod(o, PDTM_READPIXELARRAY, IPTR(px.data()), PBPAFMT_ARGB, 64 * 4, 0, 0, 64, 64));
+  DisposeDTObject(o);
+  EXPECT_EQ(px, drawemblem(64)) << path << " differs from the emblem (KESTREL_WRITE_DATA=1 writes it)";
 }
 
 }  // namespace

@@ -25,19 +25,15 @@ class LiveMenus : public platformtest {
   }
 };
 
-Object* item(const char* title, IPTR udata, ULONG tag1 = TAG_IGNORE, IPTR v1 = 0, ULONG tag2 = TAG_IGNORE,
-             IPTR v2 = 0) {
-  return MUI_NewObject(MUIC_Menuitem, MUIA_Menuitem_Title, title, MUIA_UserData, udata, tag1, v1, tag2, v2, TAG_DONE);
-}
 
 // A window with a strip: "View" holding two radio items and a disabled one, and "Project" with Quit.
 struct stripwindow {
   Object *abs, *pct, *off, *quit, *strip, *win;
   stripwindow() {
-    abs = item("Absolute", 1, MUIA_Menuitem_Checkit, TRUE, MUIA_Menuitem_Exclude, 0b10);
-    pct = item("Percentage", 2, MUIA_Menuitem_Checkit, TRUE, MUIA_Menuitem_Exclude, 0b01);
-    off = item("Later", 3, MUIA_Menuitem_Enabled, FALSE);
-    quit = item("Quit", 4, MUIA_Menuitem_Shortcut, IPTR("Q"));
+    abs = menuitem("Absolute", 1, MUIA_Menuitem_Checkit, TRUE, MUIA_Menuitem_Exclude, 0b10);
+    pct = menuitem("Percentage", 2, MUIA_Menuitem_Checkit, TRUE, MUIA_Menuitem_Exclude, 0b01);
+    off = menuitem("Later", 3, MUIA_Menuitem_Enabled, FALSE);
+    quit = menuitem("Quit", 4, MUIA_Menuitem_Shortcut, IPTR("Q"));
     SetAttrs(abs, MUIA_Menuitem_Checked, TRUE, TAG_DONE);
     Object* view = MUI_NewObject(MUIC_Menu, MUIA_Menu_Title, "View", MUIA_Family_Child, abs, MUIA_Family_Child, pct,
                                  MUIA_Family_Child, off, TAG_DONE);
@@ -138,8 +134,8 @@ IPTR ctxdispatch(IClass* cl, Object* obj, Msg msg) {
   switch (msg->MethodID) {
     case MUIM_ContextMenuAdd:
       DoMethod(reinterpret_cast<Object*>(m[1]), OM_ADDMEMBER,
-               MUI_NewObject(MUIC_Menu, MUIA_Menu_Title, "Brush", MUIA_Family_Child, item("Copy", 11),
-                             MUIA_Family_Child, item("Delete", 12), TAG_DONE));
+               MUI_NewObject(MUIC_Menu, MUIA_Menu_Title, "Brush", MUIA_Family_Child, menuitem("Copy", 11),
+                             MUIA_Family_Child, menuitem("Delete", 12), TAG_DONE));
       break;
     case MUIM_ContextMenuChoice: chosen.push_back(get(reinterpret_cast<Object*>(m[1]), MUIA_UserData)); return 0;
   }
@@ -150,7 +146,7 @@ TEST_F(LiveMenus, ContextMenusOverTheObjectWinOverTheWindowStrip) {
   MUI_CustomClass* mcc = MUI_CreateCustomClass(nullptr, MUIC_Rectangle, nullptr, 0, ctxdispatch);
   Object* ctx = NewObject(mcc->mcc_Class, nullptr, MUIA_ContextMenu, TRUE, MUIA_FixHeight, 20, TAG_DONE);
   Object* plain = MUI_NewObject(MUIC_Rectangle, MUIA_FixHeight, 20, TAG_DONE);
-  Object* quit = item("Quit", 4);
+  Object* quit = menuitem("Quit", 4);
   Object* strip = MUI_NewObject(MUIC_Menustrip, MUIA_Family_Child,
                                 MUI_NewObject(MUIC_Menu, MUIA_Menu_Title, "Project", MUIA_Family_Child, quit, TAG_DONE),
                                 TAG_DONE);
@@ -189,8 +185,8 @@ namespace {
 TEST_F(LiveMenus, ALivePopupWaitsForTheChoiceAtItsCoordinates) {
   Object* strip = MUI_NewObject(
       MUIC_Menustrip, MUIA_Family_Child,
-      MUI_NewObject(MUIC_Menu, MUIA_Menu_Title, "Zoom", MUIA_Family_Child, item("50%", 11), MUIA_Family_Child,
-                    item("100%", 12), TAG_DONE),
+      MUI_NewObject(MUIC_Menu, MUIA_Menu_Title, "Zoom", MUIA_Family_Child, menuitem("50%", 11), MUIA_Family_Child,
+                    menuitem("100%", 12), TAG_DONE),
       TAG_DONE);
   Screen* scr = LockPubScreen(nullptr);
   ASSERT_TRUE(scr);
@@ -220,6 +216,46 @@ TEST_F(LiveMenus, ALivePopupWaitsForTheChoiceAtItsCoordinates) {
     EXPECT_EQ(platform::waitprocess(user), 0);
     EXPECT_EQ(popups().back().x, 100);
   }
+  livepopups(false);
+  UnlockPubScreen(nullptr, scr);
+  MUI_DisposeObject(strip);
+}
+
+// The keys reach a live pop-up's own window; Ctrl-C to the waiting task ends it with no choice.
+TEST_F(LiveMenus, ALivePopupTakesKeysAndEndsOnCtrlC) {
+  Object* strip = MUI_NewObject(
+      MUIC_Menustrip, MUIA_Family_Child,
+      MUI_NewObject(MUIC_Menu, MUIA_Menu_Title, "Zoom", MUIA_Family_Child, menuitem("50%", 11), MUIA_Family_Child,
+                    menuitem("100%", 12), TAG_DONE),
+      TAG_DONE);
+  Screen* scr = LockPubScreen(nullptr);
+  ASSERT_TRUE(scr);
+  ScreenToFront(scr);
+  livepopups(true);
+  Task* me = FindTask(nullptr);
+  struct play {
+    std::vector<UWORD> keys;  // typed once the panel is up; empty: Ctrl-C instead
+    IPTR expect;
+  };
+  const play plays[] = {{{RAWKEY_DOWN, RAWKEY_DOWN, RAWKEY_RETURN}, 12}, {{RAWKEY_UP, RAWKEY_ESC}, 0}, {{}, 0}};
+  for (const play& pl : plays) {
+    Process* user = spawn("user", [&]() -> LONG {
+      for (int i = 0; i < 1000; ++i) {
+        Window* a = platform::intuitionbase()->ActiveWindow;
+        if (a && a->LeftEdge == 100 && a->TopEdge == 20) {
+          for (UWORD k : pl.keys) platform::typekey(k);
+          if (pl.keys.empty()) Signal(me, SIGBREAKF_CTRL_C);
+          return 0;
+        }
+        platform::waitfor(1000, 0);
+      }
+      return 1;
+    });
+    ASSERT_TRUE(user);
+    EXPECT_EQ(DoMethod(strip, MUIM_Menustrip_Popup, 0, 0, 100, 20), pl.expect) << pl.keys.size();
+    EXPECT_EQ(platform::waitprocess(user), 0);
+  }
+  EXPECT_TRUE(SetSignal(0, SIGBREAKF_CTRL_C) & SIGBREAKF_CTRL_C) << "Ctrl-C stays for the caller's loop";
   livepopups(false);
   UnlockPubScreen(nullptr, scr);
   MUI_DisposeObject(strip);

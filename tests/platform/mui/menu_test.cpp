@@ -23,20 +23,15 @@ class Menus : public platformtest {
   }
 };
 
-Object* item(const char* title, IPTR udata, ULONG tag1 = TAG_IGNORE, IPTR v1 = 0, ULONG tag2 = TAG_IGNORE,
-             IPTR v2 = 0, ULONG tag3 = TAG_IGNORE, IPTR v3 = 0) {
-  return MUI_NewObject(MUIC_Menuitem, MUIA_Menuitem_Title, title, MUIA_UserData, udata, tag1, v1, tag2, v2, tag3, v3,
-                       TAG_DONE);
-}
 
 TEST_F(Menus, CheckmarksExclusionAndTriggers) {
   // Three radio items excluding each other, a toggle item, a bar and a disabled item.
-  Object* a = item("Absolute", 1, MUIA_Menuitem_Checkit, TRUE, MUIA_Menuitem_Exclude, 0b110, MUIA_Menuitem_Checked, TRUE);
-  Object* b = item("Percentage", 2, MUIA_Menuitem_Checkit, TRUE, MUIA_Menuitem_Exclude, 0b101);
-  Object* c = item("Fit", 3, MUIA_Menuitem_Checkit, TRUE, MUIA_Menuitem_Exclude, 0b011);
-  Object* t = item("Repeat", 4, MUIA_Menuitem_Checkit, TRUE, MUIA_Menuitem_Toggle, TRUE);
+  Object* a = menuitem("Absolute", 1, MUIA_Menuitem_Checkit, TRUE, MUIA_Menuitem_Exclude, 0b110, MUIA_Menuitem_Checked, TRUE);
+  Object* b = menuitem("Percentage", 2, MUIA_Menuitem_Checkit, TRUE, MUIA_Menuitem_Exclude, 0b101);
+  Object* c = menuitem("Fit", 3, MUIA_Menuitem_Checkit, TRUE, MUIA_Menuitem_Exclude, 0b011);
+  Object* t = menuitem("Repeat", 4, MUIA_Menuitem_Checkit, TRUE, MUIA_Menuitem_Toggle, TRUE);
   Object* bar = MUI_NewObject(MUIC_Menuitem, MUIA_Menuitem_Title, NM_BARLABEL, TAG_DONE);
-  Object* off = item("Quit", 5, MUIA_Menuitem_Enabled, FALSE, MUIA_Menuitem_Shortcut, IPTR("Q"));
+  Object* off = menuitem("Quit", 5, MUIA_Menuitem_Enabled, FALSE, MUIA_Menuitem_Shortcut, IPTR("Q"));
   Object* m = MUI_NewObject(MUIC_Menu, MUIA_Menu_Title, "Project", MUIA_Family_Child, a, MUIA_Family_Child, b,
                             MUIA_Family_Child, c, MUIA_Family_Child, t, MUIA_Family_Child, bar, MUIA_Family_Child, nullptr,
                             MUIA_Family_Child, off, TAG_DONE);
@@ -73,8 +68,8 @@ TEST_F(Menus, CheckmarksExclusionAndTriggers) {
 
 TEST_F(Menus, PopupTakesTheScriptedChoice) {
   Object* strip = MUI_NewObject(MUIC_Menustrip, MUIA_Family_Child,
-                                MUI_NewObject(MUIC_Menu, MUIA_Family_Child, item("800 x 600", 11), MUIA_Family_Child,
-                                              item("1024 x 768", 12), TAG_DONE),
+                                MUI_NewObject(MUIC_Menu, MUIA_Family_Child, menuitem("800 x 600", 11), MUIA_Family_Child,
+                                              menuitem("1024 x 768", 12), TAG_DONE),
                                 TAG_DONE);
   scriptmenu(12);
   scriptmenunone();
@@ -89,6 +84,36 @@ TEST_F(Menus, PopupTakesTheScriptedChoice) {
   MUI_DisposeObject(strip);
 }
 
+TEST_F(Menus, APathTellsApartItemsThatShareTheirUserData) {
+  // Two screens' submenus hold items with the same user data, as rebuilt lists do; a checkmark
+  // shows which one was chosen.
+  Object* windows[2] = {};
+  auto screen = [](const char* title, Object*& window) {
+    window = MUI_NewObject(MUIC_Menuitem, MUIA_Menuitem_Title, "Window", MUIA_Menuitem_Checkit, TRUE, MUIA_UserData, 7,
+                           TAG_DONE);
+    return MUI_NewObject(MUIC_Menuitem, MUIA_Menuitem_Title, title, MUIA_Family_Child, window, MUIA_Family_Child,
+                         menuitem("Other", 8), TAG_DONE);
+  };
+  Object* strip = MUI_NewObject(
+      MUIC_Menustrip, MUIA_Family_Child,
+      MUI_NewObject(MUIC_Menu, MUIA_Menu_Title, "Screens", MUIA_Family_Child, screen("Desktop", windows[0]),
+                    MUIA_Family_Child, screen("Backdrop", windows[1]), TAG_DONE),
+      TAG_DONE);
+  ASSERT_NE(strip, nullptr);
+  scriptmenupath({"Screens", "Backdrop", "Window"});
+  EXPECT_EQ(DoMethod(strip, MUIM_Menustrip_Popup, 0, 0, 0, 0), 7u);
+  EXPECT_EQ(get(windows[0], MUIA_Menuitem_Checked), 0u);
+  EXPECT_EQ(get(windows[1], MUIA_Menuitem_Checked), 1u) << "the second screen's item, not the first with that data";
+  scriptmenu(7);
+  EXPECT_EQ(DoMethod(strip, MUIM_Menustrip_Popup, 0, 0, 0, 0), 7u);
+  EXPECT_EQ(get(windows[0], MUIA_Menuitem_Checked), 1u) << "by user data: the first";
+  scriptmenupath({"Screens", "Nowhere", "Window"});
+  scriptmenupath({"Screens"});
+  EXPECT_EQ(DoMethod(strip, MUIM_Menustrip_Popup, 0, 0, 0, 0), 0u) << "a path that names nothing chooses none";
+  EXPECT_EQ(DoMethod(strip, MUIM_Menustrip_Popup, 0, 0, 0, 0), 0u) << "a menu title is not an item";
+  MUI_DisposeObject(strip);
+}
+
 // A context-menu probe: it adds a Menu with two items to the strip it is given and logs its choice.
 std::vector<IPTR> chosen;
 IPTR ctxdispatch(IClass* cl, Object* obj, Msg msg) {
@@ -97,7 +122,7 @@ IPTR ctxdispatch(IClass* cl, Object* obj, Msg msg) {
     case MUIM_ContextMenuAdd:
       DoMethod(reinterpret_cast<Object*>(w[1]), OM_ADDMEMBER,
                MUI_NewObject(MUIC_Menu, MUIA_Menu_Title, "32 x 32", MUIA_Menu_CopyStrings, TRUE, MUIA_Family_Child,
-                             item("Copy", 1), MUIA_Family_Child, item("Delete", 2), TAG_DONE));
+                             menuitem("Copy", 1), MUIA_Family_Child, menuitem("Delete", 2), TAG_DONE));
       break;
     case MUIM_ContextMenuChoice:
       chosen.push_back(get(reinterpret_cast<Object*>(w[1]), MUIA_UserData));

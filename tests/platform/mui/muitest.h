@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/mui/mui.h"
+#include "platform/mui/menu.h"
 
 // Live objects of the built-in MUI classes (screens and windows of intuition are objects too,
 // and stay until shutdown, so the plain object count does not tell MUI leaks apart).
@@ -18,4 +19,11 @@ inline ULONG muiobjects() {
   for (const char* name : names)
     if (IClass* cl = MUI_GetClass(name)) n += cl->cl_ObjectCount;
   return n;
+}
+
+// A Menuitem with a title, user data and up to three more tags.
+inline Object* menuitem(const char* title, IPTR udata, ULONG tag1 = TAG_IGNORE, IPTR v1 = 0, ULONG tag2 = TAG_IGNORE,
+                        IPTR v2 = 0, ULONG tag3 = TAG_IGNORE, IPTR v3 = 0) {
+  return MUI_NewObject(MUIC_Menuitem, MUIA_Menuitem_Title, title, MUIA_UserData, udata, tag1, v1, tag2, v2, tag3, v3,
+                       TAG_DONE);
 }

@@ -289,6 +289,12 @@ TEST_F(Screenbar, ItemsReachTheBarsAndOutliveTheHost) {
   configstore none("Nothing.config");
   EXPECT_FALSE(none.load());
   EXPECT_EQ(none.size(), 0u);
+  // Items only used (ENV: alone) are gone at the next start, as ENV: is made from ENVARC:.
+  ASSERT_TRUE(SetVar("Used.config", "0x012C8002=1\n", -1, GVF_GLOBAL_ONLY));
+  configstore used("Used.config");
+  EXPECT_FALSE(used.loadatstart());
+  EXPECT_EQ(used.size(), 0u);
+  EXPECT_FALSE(used.load()) << "ENV:'s copy went too";
 }
 
 TEST_F(Screenbar, StoreTextSkipsWhatDoesNotParse) {
@@ -356,8 +362,15 @@ TEST_F(Screenbar, SettingsPageLoadsAndSavesItsGadgets) {
   EXPECT_EQ(text(drawer, MUIA_String_Contents), "RAM:");
   EXPECT_EQ(num(number), 9);
   EXPECT_EQ(text(hotkey, MUIA_Keyadjust_Key), "LALT PRTSCR");
+  events.clear();
   EXPECT_EQ(host.savesettingspage(), 2) << "the two defaults become stored items, the hotkey is unchanged";
   EXPECT_EQ(host.store().find(NUM1)->number, 9);
+  // The object the page was built on is a live bar object too, set up or not: it is told.
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[0], (event{MUIM_SCREENBAR_SETTINGCHANGED, TEXT1}));
+  EXPECT_STREQ(reinterpret_cast<const char*>(events[1].arg), "RAM:");
+  EXPECT_EQ(events[2], (event{MUIM_SCREENBAR_SETTINGCHANGED, NUM1}));
+  EXPECT_EQ(events[3], (event{MUIM_GetConfigItem, 9}));
 
   SetAttrs(drawer, MUIA_String_Contents, "Work:");
   SetAttrs(number, MUIA_Numeric_Value, 4);
@@ -444,6 +457,55 @@ TEST_F(ScreenbarModule, BarsGoBeforeTheModuleCloses) {
   host.closemodule();  // the class goes with the module's last close: it must have no objects then
   EXPECT_EQ(host.module(), nullptr);
   EXPECT_EQ(s->BarSignal, -1);
+  EXPECT_EQ(muiobjects(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScreenbarModule, OpenQueryCloseThenASecondTaskOpensWhileTheFirstHoldsIt) {
+  {
+    sbarhost once;
+    ASSERT_TRUE(once.openmodule("Kestrel.sbar")) << serial();
+    ASSERT_NE(once.barclass(), nullptr);
+    once.closemodule();
+    EXPECT_EQ(once.module(), nullptr);
+  }
+  sbarhost first;
+  ASSERT_TRUE(first.openmodule("Kestrel.sbar")) << "opens again after its last close";
+  ASSERT_NE(first.addbar(), 0u);
+  struct seen {
+    bool opened = false;
+    Library* base = nullptr;
+    MUI_CustomClass* mcc = nullptr;
+    std::string classid, name;
+    bool closed = false;
+  } second;
+  Process* p = spawn("Second host", [&]() -> LONG {
+    sbarhost h;
+    second.opened = h.openmodule("Kestrel.sbar");
+    second.base = h.module();
+    second.mcc = h.barclass();
+    if (second.mcc) second.classid = second.mcc->mcc_Class->cl_ID ? second.mcc->mcc_Class->cl_ID : "";
+    second.name = h.displayname();  // a scratch object of the second task's class
+    h.closemodule();
+    second.closed = h.module() == nullptr;
+    return 0;
+  });
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(platform::waitprocess(p), 0);
+  EXPECT_TRUE(second.opened) << serial();
+  EXPECT_NE(second.base, first.module()) << "each task has an opening of its own";
+  EXPECT_EQ(second.classid, "Kestrel.sbar");
+  EXPECT_TRUE(second.closed);
+  // The first opening is unharmed by the second's close: its bar takes the signal, its class
+  // answers, and its objects go before its own last close.
+  EXPECT_EQ(first.displayname(), second.name);
+  Signal(FindTask(nullptr), 1u << first.signalbit());
+  first.inputround();
+  ASSERT_NE(first.addbar(), 0u);
+  first.closemodule();
   EXPECT_EQ(muiobjects(), 0u);
 }
 
