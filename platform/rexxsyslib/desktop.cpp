@@ -1,6 +1,8 @@
 // The desktop's command port, its commands and the live desktop (see desktop.h).
 #include "platform/rexxsyslib/desktop.h"
 
+#include "platform/openurl/openurl.h"
+
 #include <spawn.h>
 #include <strings.h>
 #include <sys/wait.h>
@@ -224,18 +226,7 @@ LONG desktopdrawer(const std::string& drawer, std::string& host, std::string& er
 namespace {
 
 bool spawnopener(const std::string& path) {
-  if (std::getenv("KESTREL_TESTING")) return false;
-  std::string prog = "xdg-open";
-  std::string arg = path;
-  char* argv[] = {prog.data(), arg.data(), nullptr};
-  pid_t pid;
-  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
-  // Reaped off the port's process, so that no zombie stays behind.
-  std::thread([pid] {
-    int status;
-    waitpid(pid, &status, 0);
-  }).detach();
-  return true;
+  return !std::getenv("KESTREL_TESTING") && spawnhostopener(path);
 }
 
 struct livestate {
