@@ -126,6 +126,9 @@ LONG ParseIX(CONST_STRPTR description, IX* ix) {
     }
   }
   if (!havekey) return -1;
+  // Caps Lock is a lock, not a held key: unless the description names it, it is neither required
+  // nor refused ("D" fires for shift+d with Caps Lock on, "ctrl d" with it on or off).
+  if (!(out.ix_Qualifier & IEQUALIFIER_CAPSLOCK)) out.ix_QualMask &= UWORD(~IEQUALIFIER_CAPSLOCK);
   *ix = out;
   return 0;
 }
