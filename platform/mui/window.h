@@ -9,6 +9,12 @@
 // buffer. MUIA_Window_CloseRequest is an event (every set), sent by the close gadget or
 // platform::mui::closerequest.
 //
+// Resizing: when the intuition window's size changes (IDCMP_NEWSIZE: the size gadget, SizeWindow,
+// ChangeWindowBox) the root is hidden, laid out again into the new inner size (kept within its
+// minimum and maximum, at the top left; the rest shows the window background), shown and drawn;
+// it stays set up. MUIA_Window_Width and Height then read the new inner size and notify (each only
+// when it changed). The event goes on to the event handlers afterwards.
+//
 // Border scrollers: a strip of MUI_SCROLLER_SIZE pixels along the right (bottom, left) edge of the
 // window's inner area is the window's border for scrollers when MUIA_Window_UseRightBorderScroller
 // (UseBottomBorderScroller) is TRUE or a Prop of the window asks for that border (classes.h). The
@@ -56,7 +62,7 @@ constexpr ULONG MUIA_Window_CloseRequest = 0x8042E86E;      // G and notify: eve
 constexpr ULONG MUIA_Window_DefaultObject = 0x804294D7;     // ISG
 constexpr ULONG MUIA_Window_DepthGadget = 0x80421923;       // I
 constexpr ULONG MUIA_Window_DragBar = 0x8042045D;           // I
-constexpr ULONG MUIA_Window_Height = 0x80425846;            // IG
+constexpr ULONG MUIA_Window_Height = 0x80425846;            // IG; notifies on a resize
 constexpr ULONG MUIA_Window_ID = 0x804201BD;                // ISG
 constexpr ULONG MUIA_Window_IsSubWindow = 0x8042B5AA;       // ISG
 constexpr ULONG MUIA_Window_LeftEdge = 0x80426C65;          // IG
@@ -69,7 +75,7 @@ constexpr ULONG MUIA_Window_Title = 0x8042AD3D;             // ISG: a text or NU
 constexpr ULONG MUIA_Window_TopEdge = 0x80427C66;           // IG
 constexpr ULONG MUIA_Window_UseBottomBorderScroller = 0x80424E79;  // IG
 constexpr ULONG MUIA_Window_UseRightBorderScroller = 0x8042C05E;   // IG
-constexpr ULONG MUIA_Window_Width = 0x8042DCAE;             // IG
+constexpr ULONG MUIA_Window_Width = 0x8042DCAE;             // IG; notifies on a resize
 constexpr ULONG MUIA_Window_Window = 0x80426A42;            // G: the intuition window or NULL
 constexpr ULONG MUIA_Window_NoShadowFlag = 0x80429528;      // I: stored (ours: a flag for the host)
 constexpr ULONG MUIA_AppMessage = 0x80421955;               // notify: every set
@@ -112,8 +118,9 @@ constexpr uint64_t MUI_TIMER_REPEAT = 50000;
 uint64_t windowtimerdue(Object* win);
 void windowtimers(Object* win);
 // Marks obj when it is its open window's active object (not strings, which show their cursor):
-// a 1-pixel LOOK_ACTIVE outline on the edge of its box. MUI_Redraw calls it after every draw.
-constexpr ULONG LOOK_ACTIVE = 0xFFE08000;
+// a 1-pixel LOOK_ACTIVE (MPEN_MARK) outline on the edge of its box. MUI_Redraw calls it after
+// every draw.
+constexpr ULONG LOOK_ACTIVE = LOOK_PENS[MPEN_MARK];
 void windowmark(Object* obj);
 // A border Prop tells its window at Setup which border it sits in (MUIV_Prop_UseWinBorder_Left,
 // _Right or _Bottom), and at Cleanup that it left (_None). The next layout of the window follows.
