@@ -22,8 +22,9 @@
 // The plain look: frames are 1-pixel bevels (light top/left, dark bottom/right; inverted when
 // selected), with 2 pixels of inner spacing horizontally and 1 vertically unless MUIA_Inner* say
 // otherwise; MUIV_Frame_None has neither. Its colours are one table (LOOK_PENS, by MPEN_* index);
-// from Setup to Cleanup _pens(obj) gives the window's copy of it, so a class draws as MUI does. Backgrounds resolve to one ARGB colour (see
-// mui_backgroundcolour) or, for "7:" specs, a vertical gradient. Fonts, opened at Setup and closed at
+// from Setup to Cleanup _pens(obj) gives the window's copy of it, so a class draws as MUI does.
+// Backgrounds resolve to one ARGB colour (see mui_backgroundcolour) or, for "7:" specs, a vertical
+// gradient. Fonts, opened at Setup and closed at
 // Cleanup: Normal, List and Button are the system default font (platform::defaultfont(), 13
 // pixels), Tiny 10 pixels of it, Big 17, Title its bold face and Fixed the monospaced family at 13;
 // a spec whose font does not open falls back to the default, Inherit takes the parent's font, and

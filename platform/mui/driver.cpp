@@ -1,8 +1,5 @@
 // The window half of the headless driver (muidriver.h).
-#include <algorithm>
-
 #include "platform/cybergraphics/cybergraphics.h"
-#include "platform/intuition/intuition.h"
 #include "platform/mui/muidriver.h"
 #include "platform/timer/clock.h"
 #include "platform/mui/menu.h"
@@ -45,8 +42,8 @@ BOOL sendevent(Object* win, ULONG cls, UWORD code, LONG x, LONG y, UWORD qualifi
   TabletData td{};
   const LONG sx = tablet.tabletx >= 0 ? tablet.tabletx : x + (w ? w->LeftEdge : 0);
   const LONG sy = tablet.tablety >= 0 ? tablet.tablety : y + (w ? w->TopEdge : 0);
-  td.td_TabletX = ULONG(std::max<LONG>(sx, 0));
-  td.td_TabletY = ULONG(std::max<LONG>(sy, 0));
+  td.td_TabletX = ULONG(sx > 0 ? sx : 0);
+  td.td_TabletY = ULONG(sy > 0 ? sy : 0);
   td.td_RangeX = tablet.rangex ? tablet.rangex
                  : ULONG(w && w->WScreen ? w->WScreen->Width : LONG(get(win, MUIA_Window_Width)));
   td.td_RangeY = tablet.rangey ? tablet.rangey

@@ -33,7 +33,7 @@ TEST(parseix, GrabDefaultsMatchExactly) {
     EXPECT_TRUE(matches(r.desc, RAWKEY_PRTSCR, r.qual | IEQUALIFIER_REPEAT)) << "repeat is not a standard qualifier";
     EXPECT_FALSE(matches(r.desc, RAWKEY_PRTSCR, r.qual, true)) << r.desc << ": key-up";
     EXPECT_FALSE(matches(r.desc, RAWKEY_PRTSCR, r.qual | IEQUALIFIER_RCOMMAND)) << r.desc << ": an extra qualifier";
-    EXPECT_TRUE(matches(r.desc, RAWKEY_PRTSCR, r.qual | CAPS)) << r.desc << ": Caps Lock is neither required nor refused";
+    EXPECT_TRUE(matches(r.desc, RAWKEY_PRTSCR, r.qual | CAPS)) << r.desc << ": Caps Lock is not refused";
     EXPECT_FALSE(matches(r.desc, RAWKEY_PRTSCR + 1, r.qual)) << r.desc << ": another key";
     // Only the one combination of the table fires.
     for (const row& other : rows) {
