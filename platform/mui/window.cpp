@@ -206,8 +206,9 @@ bool openwindow(Object* obj, windowdata* d) {
 
 // IDCMP_NEWSIZE: the intuition window has a new inner size. The root is laid out into it again
 // (hidden, placed, shown and drawn; it stays set up) and Width/Height notify what changed.
-void newsize(Object* obj, windowdata* d) {
-  Window* w = d->window;
+void newsize(Object* obj) {
+  windowdata* d = data(obj);
+  Window* w = d && d->open ? d->window : nullptr;
   if (!w || !w->Open) return;
   const LONG iw = std::max<LONG>(1, w->Width - w->BorderLeft - w->BorderRight);
   const LONG ih = std::max<LONG>(1, w->Height - w->BorderTop - w->BorderBottom);
@@ -543,12 +544,9 @@ bool stringcursor(Object* str, UWORD code) {
 }  // namespace
 
 BOOL windowinput(Object* win, IntuiMessage* imsg) {
+  if (imsg && imsg->Class == IDCMP_NEWSIZE) newsize(win);  // first: the handlers see the new layout
   windowdata* d = data(win);
   if (!d || !d->open || !imsg) return FALSE;
-  if (imsg->Class == IDCMP_NEWSIZE) {
-    newsize(win, d);  // before the handlers, so that they see the new layout
-    if (!(d = data(win)) || !d->open) return TRUE;
-  }
   const std::vector<MUI_EventHandlerNode*> snapshot = d->handlers;
   for (MUI_EventHandlerNode* n : snapshot) {
     d = data(win);
