@@ -10,6 +10,7 @@
 #include "platform/icon/icon.h"
 #include "platform/layers/layers.h"
 #include "platform/openurl/openurl.h"
+#include "platform/rexxsyslib/desktop.h"
 #include "platform/workbench/workbench.h"
 
 namespace host {
@@ -169,11 +170,13 @@ liveservices::liveservices(bool openurls) : urls(openurls) {
     q->have = true;
   });
   if (urls) platform::sethosturlopener(true);
+  if (urls) platform::startlivedesktop();  // the desktop's "AMBIENT" port opens drawers through the same host opener
 }
 
 liveservices::~liveservices() {
   platform::setcliphosthook(nullptr);
   if (urls) platform::sethosturlopener(false);
+  platform::stoplivedesktop();
 }
 
 bool liveservices::takeclip(std::string& text) {

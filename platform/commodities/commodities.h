@@ -20,9 +20,13 @@
 //               up down left right home end pageup pagedown insert), case-insensitive, or one
 //               printable character, case-significant, matched as the key that types it on the
 //               US keymap ("D" is shift d, "." the full stop key)
-// Keywords are whole words. The standard qualifiers (shifts, caps, ctrl, alts, commands) match
-// exactly: "f12" does not fire while lshift is held. An empty description parses to a filter that
-// matches nothing; anything else that does not parse sets COERR_BADFILTER and matches nothing.
+// Keywords are whole words. The standard qualifiers (shifts, ctrl, alts, commands) match exactly:
+// "f12" does not fire while lshift is held. Caps Lock is the exception: it is neither required nor
+// refused for any key (IEQUALIFIER_CAPSLOCK is left out of ix_QualMask) unless the description
+// names it ("capslock" or "caps", which then require it). It never stands in for Shift: "D" is
+// shift+d with Caps Lock on or off, and d with Caps Lock alone (which types "D") matches "d", not
+// "D". An empty description parses to a filter that matches nothing; anything else that does not
+// parse sets COERR_BADFILTER and matches nothing.
 //
 // Thread-safe: one lock guards every object. Objects are freed with DeleteCxObj/DeleteCxObjAll, and
 // every object left over at shutdown.

@@ -81,7 +81,9 @@ LONG ParseIX(CONST_STRPTR description, IX* ix) {
     if (p > s) words.emplace_back(s, p);
   }
   if (words.empty()) return 0;  // matches nothing
-  IX out{IX_VERSION, IECLASS_RAWKEY, 0, 0xFF, 0, IX_NORMALQUALS, 0};
+  // Caps Lock is a lock, not a held key: unless the description names it, it is neither required
+  // nor refused ("D" fires for shift+d with Caps Lock on, "ctrl d" with it on or off).
+  IX out{IX_VERSION, IECLASS_RAWKEY, 0, 0xFF, 0, UWORD(IX_NORMALQUALS & ~IEQUALIFIER_CAPSLOCK), 0};
   size_t i = 0;
   if (lower(words[0]) == "rawkey") i++;
   bool havekey = false;
@@ -95,6 +97,7 @@ LONG ParseIX(CONST_STRPTR description, IX* ix) {
       out.ix_QualMask |= v;
     } else if (lookup(lw, synonyms, std::size(synonyms), v)) {
       out.ix_QualSame |= v;
+      if (v == IXSYM_CAPS) out.ix_QualMask |= IEQUALIFIER_CAPSLOCK;
       out.ix_Qualifier |= v == IXSYM_SHIFT ? (IEQUALIFIER_LSHIFT | IEQUALIFIER_RSHIFT)
                           : v == IXSYM_ALT ? (IEQUALIFIER_LALT | IEQUALIFIER_RALT)
                                            : IEQUALIFIER_CAPSLOCK;

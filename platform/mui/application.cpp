@@ -97,9 +97,23 @@ void windowmessages(Object* obj) {
     while (port) {
       auto* m = reinterpret_cast<IntuiMessage*>(GetMsg(port));
       if (!m) break;
-      IntuiMessage copy = *m;
+      // The message goes back before the window handles it (handling may close the window,
+      // which frees what it still holds), so the handlers get a copy, tablet record included.
+      ExtIntuiMessage copy{};
+      copy.eim_IntuiMessage = *m;
+      TabletData tablet{};
+      std::vector<TagItem> tablettags;
+      if (m->ExecMessage.mn_Length >= sizeof(ExtIntuiMessage))
+        if (const TabletData* td = reinterpret_cast<ExtIntuiMessage*>(m)->eim_TabletData) {
+          tablet = *td;
+          const TagItem* state = td->td_TagList;
+          while (const TagItem* t = NextTagItem(&state)) tablettags.push_back(*t);
+          tablettags.push_back(TagItem{TAG_DONE, 0});
+          tablet.td_TagList = tablettags.data();
+          copy.eim_TabletData = &tablet;
+        }
       ReplyMsg(&m->ExecMessage);
-      windowinput(win, &copy);
+      windowinput(win, &copy.eim_IntuiMessage);
       if (!data(obj)) return;
       port = windowport(win);
     }
@@ -226,6 +240,14 @@ IPTR appdispatch(IClass* cl, Object* obj, Msg msg) {
     if (d->menustrip) DisposeObject(reinterpret_cast<Object*>(d->menustrip));
     d->~appdata();
     return DoSuperMethodA(cl, obj, msg);
+  }
+  if (msg->MethodID == OM_REMMEMBER || msg->MethodID == MUIM_Family_Remove) {
+    // An open window closes before it leaves: away from its application it would get no input
+    // and its notifications to the application would reach no one.
+    auto* win = reinterpret_cast<Object*>(w[1]);
+    if (win && ObjectListOf(win) == &d->children.list && get(win, MUIA_Window_Open))
+      SetAttrs(win, MUIA_Window_Open, FALSE, TAG_DONE);
+    if (!(d = data(obj))) return FALSE;
   }
   IPTR result = 0;
   if (childmethod(&d->children, cl, obj, msg, &result)) return result;

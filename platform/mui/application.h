@@ -15,7 +15,10 @@
 // bit and the signal handlers' masks. MUIM_Application_ReturnID queues an ID (IDs are kept in
 // order; ReturnID_Quit is an ordinary ID here).
 // Windows are children (MUIA_Application_Window, OM_ADDMEMBER/OM_REMMEMBER); disposing the
-// application closes and disposes them.
+// application closes and disposes them. Removing an open window (OM_REMMEMBER or
+// MUIM_Family_Remove) closes it first (MUIA_Window_Open FALSE, notified as any close), so no window
+// stays open without an application; it can be added again (to this or another application) and
+// reopened. Windows may repeat this, as tool windows do between their owner's Setup and Cleanup.
 // Configuration: MUIM_GetConfigItem {cfgid, IPTR* storage} answers TRUE when the store holds the
 // item, and stores the number itself for a numeric item or a pointer to the text (valid until the
 // item changes) for a text item. Areas forward the method to their application. The host fills

@@ -649,7 +649,7 @@ APTR MUI_AddClipRegion(MUI_RenderInfo* mri, Region* region) { return platform::m
 ULONG mui_backgroundcolour(IPTR spec) {
   auto table = [](LONG n) -> ULONG {
     switch (n) {
-      case MUII_WindowBack: case MUII_RequesterBack: case MUII_PopupBack: case MUII_GroupBack: return 0xFFAAAAAA;
+      case MUII_WindowBack: case MUII_RequesterBack: case MUII_PopupBack: case MUII_GroupBack: return LOOK_BACKGROUND;
       case MUII_ButtonBack: return 0xFFC0C0C0;
       case MUII_ListBack: return 0xFFFFFFFF;
       case MUII_TextBack: return 0xFFD0D0D0;
@@ -658,7 +658,7 @@ ULONG mui_backgroundcolour(IPTR spec) {
       case MUII_ListCursor: case MUII_ListSelect: case MUII_ListSelCur: return platform::mui::LOOK_FILL;
       case MUII_RegisterBack: return 0xFFB8B8B8;
       case 36: return 0xFFA0A0A0;
-      default: return 0xFFAAAAAA;
+      default: return LOOK_BACKGROUND;
     }
   };
   if (spec == IPTR(~0)) return 0;

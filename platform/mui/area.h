@@ -25,8 +25,10 @@
 //
 // The plain look: frames are 1-pixel bevels (light top/left, dark bottom/right; inverted when
 // selected), with 2 pixels of inner spacing horizontally and 1 vertically unless MUIA_Inner* say
-// otherwise; MUIV_Frame_None has neither. Backgrounds resolve to one ARGB colour (see
-// mui_backgroundcolour) or, for "7:" specs, a vertical gradient. Fonts, opened at Setup and closed at
+// otherwise; MUIV_Frame_None has neither. Its colours are one table (LOOK_PENS, by MPEN_* index);
+// from Setup to Cleanup _pens(obj) gives the window's copy of it, so a class draws as MUI does.
+// Backgrounds resolve to one ARGB colour (see mui_backgroundcolour) or, for "7:" specs, a vertical
+// gradient. Fonts, opened at Setup and closed at
 // Cleanup: Normal, List and Button are the system default font (platform::defaultfont(), 13
 // pixels), Tiny 10 pixels of it, Big 17, Title its bold face and Fixed the monospaced family at 13;
 // a spec whose font does not open falls back to the default, Inherit takes the parent's font, and
@@ -185,6 +187,19 @@ struct MUI_MinMax {
 };
 constexpr WORD MUI_MAXMAX = 10000;
 
+// The pens of a window's render info, by index. Our windows draw in direct colour, so each pen is
+// an ARGB colour (draw with SetRPAttrs(rp, RPTAG_PenMode, FALSE, RPTAG_FgColor, pen) or
+// platform::mui::fillrect), not a palette number for SetAPen.
+constexpr LONG MPEN_SHINE = 0;       // the light edge of frames
+constexpr LONG MPEN_HALFSHINE = 1;
+constexpr LONG MPEN_BACKGROUND = 2;  // the window background
+constexpr LONG MPEN_HALFSHADOW = 3;  // ghosted (disabled) text
+constexpr LONG MPEN_SHADOW = 4;      // the dark edge of frames
+constexpr LONG MPEN_TEXT = 5;
+constexpr LONG MPEN_FILL = 6;        // selected and filled parts (list cursor, gauge, slider fill)
+constexpr LONG MPEN_MARK = 7;        // the outline of the window's active object
+constexpr LONG MPEN_COUNT = 8;
+
 struct MUI_RenderInfo {
   Object* mri_WindowObject;
   Screen* mri_Screen;        // NULL headless
@@ -192,7 +207,7 @@ struct MUI_RenderInfo {
   Window* mri_Window;        // the intuition window while shown, or NULL
   RastPort* mri_RastPort;    // the window's rastport
   ULONG mri_Flags;
-  ULONG* mri_Pens;
+  ULONG* mri_Pens;           // MPEN_COUNT ARGB colours, the window's own table (see MPEN_*)
 };
 
 struct IBox {
@@ -259,6 +274,8 @@ inline MUI_RenderInfo* _renderinfo(Object* o) { return muiRenderInfo(o); }
 inline RastPort* _rp(Object* o) { auto* r = muiRenderInfo(o); return r ? r->mri_RastPort : nullptr; }
 inline Screen* _screen(Object* o) { auto* r = muiRenderInfo(o); return r ? r->mri_Screen : nullptr; }
 inline Window* _window(Object* o) { auto* r = muiRenderInfo(o); return r ? r->mri_Window : nullptr; }
+// The pen table of the object's window from Setup to Cleanup (index with MPEN_*), else NULL.
+inline ULONG* _pens(Object* o) { auto* r = muiRenderInfo(o); return r ? r->mri_Pens : nullptr; }
 inline WORD _minwidth(Object* o) { auto* d = muiAreaData(o); return d ? d->mad_MinMax.MinWidth : 0; }
 inline WORD _minheight(Object* o) { auto* d = muiAreaData(o); return d ? d->mad_MinMax.MinHeight : 0; }
 inline WORD _maxwidth(Object* o) { auto* d = muiAreaData(o); return d ? d->mad_MinMax.MaxWidth : 0; }
@@ -286,12 +303,24 @@ ULONG mui_backgroundcolour(IPTR spec);
 
 namespace platform::mui {
 
-// The fixed colours of the plain look.
-constexpr ULONG LOOK_SHINE = 0xFFFFFFFF;
-constexpr ULONG LOOK_SHADOW = 0xFF404040;
-constexpr ULONG LOOK_TEXT = 0xFF000000;
-constexpr ULONG LOOK_GHOST = 0xFF808080;
-constexpr ULONG LOOK_FILL = 0xFF6080C0;  // selected / filled parts
+// The fixed colours of the plain look, one table by MPEN_* index: every window's mri_Pens is a
+// copy of it, and the built-in classes draw with the names below, which read the same table.
+inline constexpr ULONG LOOK_PENS[MPEN_COUNT] = {
+    0xFFFFFFFF,  // shine
+    0xFFD0D0D0,  // half shine
+    0xFFAAAAAA,  // background (MUII_WindowBack)
+    0xFF808080,  // half shadow
+    0xFF404040,  // shadow
+    0xFF000000,  // text
+    0xFF6080C0,  // fill
+    0xFFE08000,  // mark
+};
+constexpr ULONG LOOK_SHINE = LOOK_PENS[MPEN_SHINE];
+constexpr ULONG LOOK_BACKGROUND = LOOK_PENS[MPEN_BACKGROUND];
+constexpr ULONG LOOK_SHADOW = LOOK_PENS[MPEN_SHADOW];
+constexpr ULONG LOOK_TEXT = LOOK_PENS[MPEN_TEXT];
+constexpr ULONG LOOK_GHOST = LOOK_PENS[MPEN_HALFSHADOW];
+constexpr ULONG LOOK_FILL = LOOK_PENS[MPEN_FILL];  // selected / filled parts
 
 // Passes an OM_SET to the superclass without the dropped tags and with some values replaced
 // (clamped or resolved values that notifications must see). Plain DoSuperSetWithout when nothing

@@ -11,7 +11,9 @@
 
 namespace platform::mui {
 
-BOOL sendevent(Object* win, ULONG cls, UWORD code, LONG x, LONG y, UWORD qualifier) {
+namespace {
+
+IntuiMessage eventmessage(ULONG cls, UWORD code, LONG x, LONG y, UWORD qualifier) {
   IntuiMessage im{};
   im.Class = cls;
   im.Code = code;
@@ -21,7 +23,38 @@ BOOL sendevent(Object* win, ULONG cls, UWORD code, LONG x, LONG y, UWORD qualifi
   const uint64_t t = platform::now();
   im.Seconds = ULONG(t / 1000000);
   im.Micros = ULONG(t % 1000000);
-  return windowinput(win, &im);
+  return im;
+}
+
+}  // namespace
+
+BOOL sendevent(Object* win, ULONG cls, UWORD code, LONG x, LONG y, UWORD qualifier) {
+  // Handlers may read every message as an ExtIntuiMessage, as intuition's are.
+  ExtIntuiMessage eim{};
+  eim.eim_IntuiMessage = eventmessage(cls, code, x, y, qualifier);
+  eim.eim_IntuiMessage.IDCMPWindow = reinterpret_cast<Window*>(get(win, MUIA_Window_Window));
+  return windowinput(win, &eim.eim_IntuiMessage);
+}
+
+BOOL sendevent(Object* win, ULONG cls, UWORD code, LONG x, LONG y, UWORD qualifier, const tabletrecord& tablet) {
+  ExtIntuiMessage eim{};
+  eim.eim_IntuiMessage = eventmessage(cls, code, x, y, qualifier);
+  auto* w = reinterpret_cast<Window*>(get(win, MUIA_Window_Window));
+  eim.eim_IntuiMessage.IDCMPWindow = w;
+  // Filled as intuition fills it from the input stream's tablet events.
+  TagItem tags[2] = {{TABLETA_Pressure, IPTR(ULONG(tablet.pressure))}, {TAG_DONE, 0}};
+  TabletData td{};
+  const LONG sx = tablet.tabletx >= 0 ? tablet.tabletx : x + (w ? w->LeftEdge : 0);
+  const LONG sy = tablet.tablety >= 0 ? tablet.tablety : y + (w ? w->TopEdge : 0);
+  td.td_TabletX = ULONG(sx > 0 ? sx : 0);
+  td.td_TabletY = ULONG(sy > 0 ? sy : 0);
+  td.td_RangeX = tablet.rangex ? tablet.rangex
+                 : ULONG(w && w->WScreen ? w->WScreen->Width : LONG(get(win, MUIA_Window_Width)));
+  td.td_RangeY = tablet.rangey ? tablet.rangey
+                 : ULONG(w && w->WScreen ? w->WScreen->Height : LONG(get(win, MUIA_Window_Height)));
+  td.td_TagList = tags;
+  eim.eim_TabletData = &td;
+  return windowinput(win, &eim.eim_IntuiMessage);
 }
 
 BOOL press(Object* win, LONG x, LONG y) { return sendevent(win, IDCMP_MOUSEBUTTONS, SELECTDOWN, x, y); }

@@ -1,4 +1,4 @@
-// Menustrip.mui, Menu.mui, Menuitem.mui, context menus and MUI_RequestA (see menu.h).
+// Menustrip.mui, Menu.mui, Menuitem.mui and context menus (see menu.h).
 #include "platform/mui/menu.h"
 
 #include <cctype>
@@ -7,7 +7,6 @@
 #include <new>
 
 #include "platform/exec/exec.h"
-#include "platform/exec/rawdofmt.h"
 #include "platform/mui/area.h"
 #include "platform/mui/children.h"
 #include "platform/mui/muidriver.h"
@@ -26,8 +25,6 @@ struct scripts {
   };
   std::deque<menuscript> menus;
   std::vector<popuprecord> popups;
-  std::deque<LONG> answers;
-  std::vector<requestrecord> requests;
 };
 scripts& state() {
   static scripts s;
@@ -360,46 +357,12 @@ void recordpopup(const popuprecord& rec) {
   state().popups.push_back(rec);
 }
 
-void scriptrequest(LONG answer) {
-  std::lock_guard<std::mutex> g(state().lock);
-  state().answers.push_back(answer);
-}
-
-std::vector<requestrecord> requests() {
-  std::lock_guard<std::mutex> g(state().lock);
-  return state().requests;
-}
-
 void resetmenus() {
   livepopups(false);
   std::lock_guard<std::mutex> g(state().lock);
   state().menus.clear();
   state().popups.clear();
-  state().answers.clear();
-  state().requests.clear();
+  resetrequests();
 }
 
 }  // namespace platform::mui
-
-using namespace platform::mui;
-
-LONG MUI_RequestA(Object*, Object*, ULONG, CONST_STRPTR title, CONST_STRPTR gadgets, CONST_STRPTR format,
-                  APTR params) {
-  requestrecord r{title ? title : "", gadgets ? gadgets : "",
-                  platform::formattext(format, static_cast<const IPTR*>(params)), 0};
-  bool scripted = false;
-  {
-    std::lock_guard<std::mutex> g(state().lock);
-    if (!state().answers.empty()) {
-      r.answer = state().answers.front();
-      state().answers.pop_front();
-      scripted = true;
-    }
-    state().requests.push_back(r);
-  }
-  if (!scripted) {
-    const IPTR args[] = {IPTR(r.title.c_str()), IPTR(r.gadgets.c_str())};
-    KPrintFArgs("MUI: unanswered requester \"%s\" [%s]: the last gadget\n", args);
-  }
-  return r.answer;
-}

@@ -1,5 +1,5 @@
-// Menustrip.mui, Menu.mui and Menuitem.mui (families of menus and items), context menus, and
-// MUI_RequestA.
+// Menustrip.mui, Menu.mui and Menuitem.mui (families of menus and items) and context menus
+// (MUI_RequestA is in request.h).
 //
 // Choosing an item (a menu pick, a pop-up or context-menu choice, or platform::mui::choose):
 // nothing happens for a disabled item or a bar (Title NM_BARLABEL); a Checkit item flips Checked
@@ -15,10 +15,6 @@
 // sends MUIM_ContextMenuBuild {mx, my}; when that gives no strip, a fresh temporary strip is made
 // and MUIM_ContextMenuAdd {strip} lets the object fill it. The scripted choice is made, then
 // MUIM_ContextMenuChoice {item} is sent; the temporary strip is disposed afterwards.
-// MUI_RequestA(app, win, flags, title, gadgets, format, args): the format is formatted with
-// RawDoFmt's rules; the result is the gadget number, 1 for the leftmost, 2 the next, ..., and 0 for
-// the rightmost. Headless it takes the next scripted answer; with none it answers 0 (the last,
-// negative gadget) and writes a debug line. Every requester is recorded.
 #pragma once
 
 #include <string>
@@ -26,6 +22,7 @@
 
 #include "platform/mui/family.h"
 #include "platform/mui/mui.h"
+#include "platform/mui/request.h"
 
 constexpr const char* MUIC_Menustrip = "Menustrip.mui";
 constexpr const char* MUIC_Menu = "Menu.mui";
@@ -53,12 +50,8 @@ constexpr ULONG MUIA_Menuitem_Trigger = 0x80426F32;
 
 constexpr IPTR NM_BARLABEL = IPTR(-1);
 
-constexpr LONG MUI_RequestA_Default = 0;
-
 struct Window;
 struct IntuiMessage;
-LONG MUI_RequestA(Object* app, Object* win, ULONG flags, CONST_STRPTR title, CONST_STRPTR gadgets,
-                  CONST_STRPTR format, APTR params);
 
 namespace platform::mui {
 
@@ -154,14 +147,6 @@ IPTR livepopup(Object* strip, LONG x, LONG y);
 bool menuscriptwaiting();
 Object* keyedchoice(Object* strip, const std::vector<UWORD>& rawcodes);
 void recordpopup(const popuprecord& rec);
-
-// Requesters: scripted answers, and what was asked.
-void scriptrequest(LONG answer);
-struct requestrecord {
-  std::string title, gadgets, text;
-  LONG answer;
-};
-std::vector<requestrecord> requests();
 
 // Back to no scripts and no records (tests).
 void resetmenus();

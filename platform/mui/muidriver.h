@@ -98,4 +98,21 @@ struct box {
 };
 box boxof(Object* obj);
 
+// ---- tablet events -----------------------------------------------------------------------------
+// sendevent above sends an ExtIntuiMessage without a tablet record (eim_TabletData NULL), as
+// intuition does for events that are not from a tablet.
+//
+// The tablet record of an event, as the input stream gives it (input.h): pressure in the signed
+// 32-bit range (0..255 is pressure >> 23). Tablet x/y below 0 mean the event's point on the
+// screen (the window's position added to (x, y); a point left of or above the screen gives 0, as
+// live); a range of 0 means the screen's size (the window's size when it has no screen).
+struct tabletrecord {
+  LONG pressure = 0;
+  LONG tabletx = -1, tablety = -1;
+  ULONG rangex = 0, rangey = 0;
+};
+// The same event as an ExtIntuiMessage carrying the record: eim_TabletData with td_TabletX/Y,
+// td_RangeX/Y and td_TagList {TABLETA_Pressure, ULONG(pressure)}, valid while the handlers run.
+BOOL sendevent(Object* win, ULONG cls, UWORD code, LONG x, LONG y, UWORD qualifier, const tabletrecord& tablet);
+
 }  // namespace platform::mui

@@ -35,6 +35,7 @@ struct windowdata {
   LONG width = 0, height = 0, left = 0, top = 0;  // 0: from the root
   IPTR activeobject = 0, defaultobject = 0, refwindow = 0, menustrip = 0;
   MUI_RenderInfo mri{};
+  ULONG pens[MPEN_COUNT] = {};  // mri_Pens: the plain look's table
   BitMap* buffer = nullptr;
   LayerInfo* li = nullptr;
   Layer* layer = nullptr;
@@ -51,6 +52,7 @@ struct windowdata {
   dragstate drag;            // a mouse drag from one of the window's objects
   Screen* wantscreen = nullptr;  // MUIA_Window_Screen: the screen to open on, or NULL
   bool fromintuition = false;  // Activate is being set from an IDCMP (in)active message
+  bool resized = false;        // the size came from intuition (NEWSIZE) since the window opened
   std::vector<std::pair<Object*, LONG>> borderprops;  // border scrollers and their edges
   LONG stripleft = 0, stripright = 0, stripbottom = 0;  // the scroller strips, as laid out
 };
@@ -138,7 +140,15 @@ void showroot(windowdata* d) {
   Object* root = rootof(d);
   if (!root || !d->mri.mri_RastPort) return;
   const LONG l = d->offx, t = d->offy, w = d->width, h = d->height;
-  layoutobject(root, l + d->stripleft, t, w - d->stripleft - d->stripright, h - d->stripbottom);
+  LONG rw = w - d->stripleft - d->stripright, rh = h - d->stripbottom;
+  if (d->resized) {
+    // Sized from outside (intuition), the window may be larger or smaller than its root can be:
+    // the root stays within its limits, at the top left.
+    const LONG minw = _minwidth(root), minh = _minheight(root);
+    rw = std::clamp<LONG>(rw, minw, std::max<LONG>(minw, _maxwidth(root)));
+    rh = std::clamp<LONG>(rh, minh, std::max<LONG>(minh, _maxheight(root)));
+  }
+  layoutobject(root, l + d->stripleft, t, rw, rh);
   for (const auto& [prop, side] : d->borderprops) {
     if (side == MUIV_Prop_UseWinBorder_Bottom)
       layoutobject(prop, l + d->stripleft, t + h - d->stripbottom, w - d->stripleft - d->stripright, d->stripbottom);
@@ -167,6 +177,9 @@ void takedown(windowdata* d) {
 bool openwindow(Object* obj, windowdata* d) {
   d->mri = MUI_RenderInfo{};
   d->mri.mri_WindowObject = obj;
+  d->resized = false;
+  std::copy(std::begin(LOOK_PENS), std::end(LOOK_PENS), d->pens);
+  d->mri.mri_Pens = d->pens;
   // An intuition window on the default public screen; without a screen, a buffer of our own.
   // The screen is known before Setup and AskMinMax: objects read their screen's attributes there.
   // A given screen is held as a lock while open (freebuffer lets it go); one that is closed fails.
@@ -221,6 +234,31 @@ bool openwindow(Object* obj, windowdata* d) {
   d->mri.mri_ScreenBitMap = d->buffer;
   showroot(d);
   return true;
+}
+
+// IDCMP_NEWSIZE: the intuition window has a new inner size. The root is laid out into it again
+// (hidden, placed, shown and drawn; it stays set up) and Width/Height notify what changed.
+void newsize(Object* obj) {
+  windowdata* d = data(obj);
+  Window* w = d && d->open ? d->window : nullptr;
+  if (!w || !w->Open) return;
+  const LONG iw = std::max<LONG>(1, w->Width - w->BorderLeft - w->BorderRight);
+  const LONG ih = std::max<LONG>(1, w->Height - w->BorderTop - w->BorderBottom);
+  d->mri.mri_RastPort = w->RPort;
+  d->mri.mri_ScreenBitMap = w->Buffer;  // intuition gave the window a new buffer
+  if (iw == d->width && ih == d->height) return;
+  const bool neww = iw != d->width, newh = ih != d->height;
+  d->width = iw;
+  d->height = ih;
+  d->resized = true;
+  Object* root = rootof(d);
+  if (root && d->rootsetup && d->changes == 0) {
+    d->held = nullptr;
+    if (_flags(root) & MADF_SHOWN) DoMethod(root, MUIM_Hide);
+    showroot(d);
+  }
+  if (neww && newh) SetAttrs(obj, MUIA_Window_Width, iw, MUIA_Window_Height, ih, TAG_DONE);
+  else SetAttrs(obj, neww ? MUIA_Window_Width : MUIA_Window_Height, neww ? iw : ih, TAG_DONE);
 }
 
 void closewindow(Object* obj, windowdata* d) {
@@ -543,6 +581,7 @@ bool stringcursor(Object* str, UWORD code) {
 }  // namespace
 
 BOOL windowinput(Object* win, IntuiMessage* imsg) {
+  if (imsg && imsg->Class == IDCMP_NEWSIZE) newsize(win);  // first: the handlers see the new layout
   windowdata* d = data(win);
   if (!d || !d->open || !imsg) return FALSE;
   if (popinput(win, imsg)) return TRUE;  // a press that closes open pop-ups is theirs

@@ -9,6 +9,12 @@
 // buffer. MUIA_Window_CloseRequest is an event (every set), sent by the close gadget or
 // platform::mui::closerequest.
 //
+// Resizing: when the intuition window's size changes (IDCMP_NEWSIZE: the size gadget, SizeWindow,
+// ChangeWindowBox) the root is hidden, laid out again into the new inner size (kept within its
+// minimum and maximum, at the top left; the rest shows the window background), shown and drawn;
+// it stays set up. MUIA_Window_Width and Height then read the new inner size and notify (each only
+// when it changed). The event goes on to the event handlers afterwards.
+//
 // Border scrollers: a strip of MUI_SCROLLER_SIZE pixels along the right (bottom, left) edge of the
 // window's inner area is the window's border for scrollers when MUIA_Window_UseRightBorderScroller
 // (UseBottomBorderScroller) is TRUE or a Prop of the window asks for that border (classes.h). The
@@ -128,8 +134,9 @@ constexpr uint64_t MUI_TIMER_REPEAT = 50000;
 uint64_t windowtimerdue(Object* win);
 void windowtimers(Object* win);
 // Marks obj when it is its open window's active object (not strings, which show their cursor):
-// a 1-pixel LOOK_ACTIVE outline on the edge of its box. MUI_Redraw calls it after every draw.
-constexpr ULONG LOOK_ACTIVE = 0xFFE08000;
+// a 1-pixel LOOK_ACTIVE (MPEN_MARK) outline on the edge of its box. MUI_Redraw calls it after
+// every draw.
+constexpr ULONG LOOK_ACTIVE = LOOK_PENS[MPEN_MARK];
 void windowmark(Object* obj);
 // A border Prop tells its window at Setup which border it sits in (MUIV_Prop_UseWinBorder_Left,
 // _Right or _Bottom), and at Cleanup that it left (_None). The next layout of the window follows.

@@ -27,18 +27,6 @@ urlstate& state() {
   return *s;
 }
 
-void spawnopener(const std::string& url) {
-  std::string prog = "xdg-open";
-  char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
-  pid_t pid;
-  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return;
-  // Reap it off the caller's task so that no zombie stays behind.
-  std::thread([pid] {
-    int status;
-    waitpid(pid, &status, 0);
-  }).detach();
-}
-
 [[maybe_unused]] const bool registered = [] {
   platform::addbuiltinlibrary("openurl.library", 7, 1);
   platform::atshutdown([] {
@@ -90,6 +78,23 @@ BOOL URL_OpenA(CONST_STRPTR url, const TagItem*) {
     host = state().host;
   }
   if (!platform::urlallowed(url)) return FALSE;
-  if (host) spawnopener(url);
+  if (host) platform::spawnhostopener(url);
   return TRUE;
 }
+
+namespace platform {
+
+bool spawnhostopener(const std::string& argument) {
+  std::string prog = "xdg-open", arg = argument;
+  char* argv[] = {prog.data(), arg.data(), nullptr};
+  pid_t pid;
+  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
+  // Reaped off the caller's task, so that no zombie stays behind.
+  std::thread([pid] {
+    int status;
+    waitpid(pid, &status, 0);
+  }).detach();
+  return true;
+}
+
+}  // namespace platform

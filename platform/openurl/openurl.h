@@ -21,5 +21,8 @@ std::vector<std::string> openedurls();  // every URL asked for since boot
 void sethosturlopener(bool on);         // off at every boot
 // Whether a URL may be handed to the host (the checks above).
 bool urlallowed(const char* url);
+// Starts the host's opener (xdg-open) with one argument, through posix_spawn (no shell), without
+// waiting for it; FALSE when it could not be started.
+bool spawnhostopener(const std::string& argument);
 
 }  // namespace platform

@@ -1,13 +1,13 @@
 // rexxsyslib.library: messages and argument strings, and the fake desktop.
 #include "platform/rexxsyslib/rexxsyslib.h"
 
-#include <atomic>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
-#include "platform/dos/dos.h"
 #include "platform/exec/boot.h"
 #include "platform/exec/faults.h"
+#include "platform/rexxsyslib/desktop.h"
 
 namespace {
 
@@ -73,82 +73,32 @@ ULONG LengthArgstring(CONST_STRPTR argstring) {
 namespace platform {
 
 struct fakedesktop::impl {
-  std::string name;
   mutable std::mutex lock;
   std::vector<std::string> commands;
   answer mode = answer::ok;
   LONG failcode = 10;
-  Process* process = nullptr;
-  std::atomic<int> started{0};  // 1 running, -1 could not make its port
-
-  static LONG run(APTR arg, APTR) {
-    auto* d = static_cast<impl*>(arg);
-    MsgPort* port = CreateMsgPort();
-    bool taken = false;
-    if (port) {
-      Forbid();
-      taken = FindPort(d->name.c_str()) != nullptr;
-      if (!taken) {
-        port->mp_Node.ln_Name = d->name.c_str();
-        AddPort(port);
-      }
-      Permit();
-    }
-    if (!port || taken) {
-      DeleteMsgPort(port);
-      d->started = -1;
-      return 1;
-    }
-    d->started = 1;
-    std::vector<RexxMsg*> kept;
-    for (;;) {
-      ULONG got = Wait((1u << port->mp_SigBit) | SIGBREAKF_CTRL_C);
-      while (Message* m = GetMsg(port)) {
-        auto* rm = reinterpret_cast<RexxMsg*>(m);
-        answer a;
-        {
-          std::lock_guard g(d->lock);
-          d->commands.emplace_back(rm->rm_Args[0] ? rm->rm_Args[0] : "");
-          a = d->mode;
-          rm->rm_Result1 = a == answer::fail ? d->failcode : 0;
-        }
-        rm->rm_Result2 = 0;
-        if (a == answer::never) kept.push_back(rm);
-        else ReplyMsg(m);
-      }
-      if (got & SIGBREAKF_CTRL_C) break;
-    }
-    Forbid();
-    RemPort(port);
-    Permit();
-    while (Message* m = GetMsg(port)) kept.push_back(reinterpret_cast<RexxMsg*>(m));
-    for (RexxMsg* rm : kept) {
-      rm->rm_Result1 = 20;
-      ReplyMsg(&rm->rm_Node);
-    }
-    DeleteMsgPort(port);
-    return 0;
-  }
+  std::unique_ptr<desktopport> port;
 };
 
 fakedesktop::fakedesktop(const char* portname) : d(new impl) {
-  d->name = portname ? portname : "AMBIENT";
-  d->process = CreateNewProcTags(NP_Entry, IPTR(&impl::run), NP_Name, IPTR("fake desktop"), NP_Arg1, IPTR(d),
-                                 TAG_DONE);
-  if (!d->process) return;
-  // Wait until its port is up (or refused), so that a command sent next finds it.
-  while (d->started == 0) Delay(1);
+  d->port = std::make_unique<desktopport>(portname ? portname : "AMBIENT", [d = d](const char* text) -> std::optional<LONG> {
+    std::lock_guard g(d->lock);
+    d->commands.emplace_back(text);
+    switch (d->mode) {
+      case answer::ok: return parsedesktopcommand(text).rc;
+      case answer::fail: return d->failcode;
+      case answer::never: return std::nullopt;
+    }
+    return RC_OK;
+  });
 }
 
 fakedesktop::~fakedesktop() {
-  if (d->process) {
-    if (d->started == 1) Signal(&d->process->pr_Task, SIGBREAKF_CTRL_C);
-    waitprocess(d->process);
-  }
+  d->port.reset();
   delete d;
 }
 
-bool fakedesktop::ok() const { return d->process && d->started == 1; }
+bool fakedesktop::ok() const { return d->port->ok(); }
 
 void fakedesktop::setanswer(answer a, LONG failcode) {
   std::lock_guard g(d->lock);

@@ -6,10 +6,12 @@
 // NULL argument, a length above maxargstring or want of memory (fault points "CreateRexxMsg",
 // "CreateArgstring"). Delete with DeleteRexxMsg/DeleteArgstring (NULL: no-op).
 //
-// The fake desktop (platform::fakedesktop) runs as its own process owning the public port
-// "AMBIENT": it records every command text it receives and replies with rm_Result1 0, or, when
-// told, with a failure code or not at all (the messages it keeps are replied with result 20 when
-// it stops, so no sender's port is left with a stale message).
+// The fake desktop (platform::fakedesktop) is a desktop port (desktop.h) owning the public port
+// "AMBIENT": it records every command text it receives and replies as the desktop parses it
+// (rm_Result1 0 for a well-formed command such as loaduri "file://SYS:Grabs?mode=thumbs", 10 for
+// one the desktop refuses; it opens nothing), or, when told, with a failure code or not at all
+// (the messages it keeps are replied with result 20 when it stops, so no sender's port is left
+// with a stale message).
 #pragma once
 
 #include <string>

@@ -32,7 +32,8 @@ TEST(parseix, GrabDefaultsMatchExactly) {
     EXPECT_TRUE(matches(r.desc, RAWKEY_PRTSCR, r.qual)) << r.desc;
     EXPECT_FALSE(matches(r.desc, RAWKEY_PRTSCR, r.qual | IEQUALIFIER_REPEAT)) << r.desc << ": a held key's repeat";
     EXPECT_FALSE(matches(r.desc, RAWKEY_PRTSCR, r.qual, true)) << r.desc << ": key-up";
-    EXPECT_FALSE(matches(r.desc, RAWKEY_PRTSCR, r.qual | CAPS)) << r.desc << ": an extra qualifier";
+    EXPECT_FALSE(matches(r.desc, RAWKEY_PRTSCR, r.qual | IEQUALIFIER_RCOMMAND)) << r.desc << ": an extra qualifier";
+    EXPECT_TRUE(matches(r.desc, RAWKEY_PRTSCR, r.qual | CAPS)) << r.desc << ": Caps Lock is not refused";
     EXPECT_FALSE(matches(r.desc, RAWKEY_PRTSCR + 1, r.qual)) << r.desc << ": another key";
     // Only the one combination of the table fires.
     for (const row& other : rows) {
@@ -64,6 +65,13 @@ TEST(parseix, KeywordsIgnoreCaseCharactersDoNot) {
       {"rawkey ctrl upstroke prtscr", RAWKEY_PRTSCR, CTRL, false},
       {"ctrl -upstroke prtscr", RAWKEY_PRTSCR | IECODE_UP_PREFIX, CTRL, true},
       {"  ctrl\tprtscr  ", RAWKEY_PRTSCR, CTRL, true},
+      // Caps Lock counts only where the description names it, and never stands in for Shift.
+      {"ctrl d", 0x22, CTRL, true},        {"ctrl d", 0x22, CTRL | CAPS, true},
+      {"D", 0x22, LSHIFT | CAPS, true},    {"D", 0x22, CAPS, false},
+      {"d", 0x22, CAPS, true},             {"d", 0x22, LSHIFT | CAPS, false},
+      {"capslock d", 0x22, CAPS, true},    {"capslock d", 0x22, 0, false},
+      {"caps d", 0x22, CAPS, true},        {"caps d", 0x22, 0, false},
+      {"capslock ctrl d", 0x22, CTRL, false},
   };
   for (const row& r : rows) EXPECT_EQ(matches(r.desc, r.code, r.qual), r.match) << '"' << r.desc << '"';
 }

@@ -247,4 +247,46 @@ TEST_F(Application, ConfigItemsByValueAndByPointer) {
   MUI_DisposeObject(app);
 }
 
+// The navigator is added in the canvas's Setup and removed in its Cleanup, possibly while open.
+TEST_F(Application, RemovingAnOpenWindowClosesItAndItCanComeBack) {
+  Object* root = MUI_NewObject(MUIC_Rectangle, MUIA_FixWidth, 30, MUIA_FixHeight, 20, TAG_DONE);
+  Object* nav = MUI_NewObject(MUIC_Window, MUIA_Window_Title, "navigator", MUIA_Window_RootObject, root, TAG_DONE);
+  Object* app = MUI_NewObject(MUIC_Application, MUIA_Application_Window, nav, TAG_DONE);
+  ASSERT_TRUE(app);
+  DoMethod(nav, MUIM_Notify, MUIA_Window_Open, FALSE, MUIV_Notify_Application, 2, MUIM_Application_ReturnID, 6);
+  DoMethod(nav, MUIM_Notify, MUIA_Window_CloseRequest, TRUE, MUIV_Notify_Application, 2, MUIM_Application_ReturnID, 5);
+  for (ULONG remove : {ULONG(OM_REMMEMBER), ULONG(MUIM_Family_Remove)}) {
+    set(nav, MUIA_Window_Open, TRUE);
+    ASSERT_EQ(get(nav, MUIA_Window_Open), 1u);
+    MsgPort* port = windowport(nav);
+    ASSERT_NE(port, nullptr);
+    ULONG sigs = 0;
+    DoMethod(app, MUIM_Application_NewInput, &sigs);
+    EXPECT_TRUE(sigs & (1u << port->mp_SigBit)) << "the loop waits for the window's input";
+
+    EXPECT_TRUE(DoMethod(app, remove, nav));
+    EXPECT_EQ(get(nav, MUIA_Window_Open), 0u) << "closed before it left";
+    EXPECT_EQ(windowport(nav), nullptr);
+    EXPECT_EQ(_app(nav), nullptr);
+    EXPECT_EQ(_app(root), nullptr);
+    EXPECT_EQ(inputround(app), 6) << "the close notified the application it was still part of";
+
+    EXPECT_TRUE(DoMethod(app, OM_ADDMEMBER, nav));
+    EXPECT_EQ(_app(root), app);
+  }
+  // Back in, reopened, it is heard again.
+  set(nav, MUIA_Window_Open, TRUE);
+  ASSERT_EQ(get(nav, MUIA_Window_Open), 1u);
+  closerequest(nav);
+  EXPECT_EQ(inputround(app), 5);
+  // A closed window leaves without a close.
+  set(nav, MUIA_Window_Open, FALSE);
+  EXPECT_EQ(inputround(app), 6);
+  EXPECT_TRUE(DoMethod(app, OM_REMMEMBER, nav));
+  EXPECT_EQ(inputround(app), 0);
+  MUI_DisposeObject(app);
+  EXPECT_EQ(get(nav, MUIA_Window_Open), 0u);
+  MUI_DisposeObject(nav);
+}
+
 }  // namespace
