@@ -62,13 +62,13 @@ menudata* menu(Object* o) {
 
 const char* str(IPTR v) { return v && v != NM_BARLABEL ? reinterpret_cast<const char*>(v) : ""; }
 
-IPTR popup(Object* strip, LONG x, LONG y);
+IPTR popup(Object* strip, Object* parent, LONG x, LONG y);
 
 IPTR stripdispatch(IClass* cl, Object* obj, Msg msg) {
   IPTR* w = reinterpret_cast<IPTR*>(msg);
   switch (msg->MethodID) {
     case MUIM_Menustrip_Popup:
-      return popup(obj, LONG(w[3]), LONG(w[4]));
+      return popup(obj, reinterpret_cast<Object*>(w[1]), LONG(w[3]), LONG(w[4]));
     case MUIM_Menustrip_InitChange:
     case MUIM_Menustrip_ExitChange:
       return TRUE;
@@ -248,8 +248,12 @@ Object* scripted(Object* strip, LONG x, LONG y) {
   return chosen;
 }
 
-IPTR popup(Object* strip, LONG x, LONG y) {
-  if (!menuscriptwaiting() && livepopupson()) return livepopup(strip, x, y);
+IPTR popup(Object* strip, Object* parent, LONG x, LONG y) {
+  if (!menuscriptwaiting() && livepopupson()) {
+    // On the screen the parent is shown on: a bar on a back screen pops its menu there.
+    Screen* on = parent && muiAreaData(parent) && (_flags(parent) & MADF_SETUP) ? _screen(parent) : nullptr;
+    return livepopup(strip, x, y, on);
+  }
   Object* chosen = scripted(strip, x, y);
   return chosen ? get(chosen, MUIA_UserData) : 0;
 }

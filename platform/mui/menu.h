@@ -24,6 +24,8 @@
 #include "platform/mui/mui.h"
 #include "platform/mui/request.h"
 
+struct Screen;
+
 constexpr const char* MUIC_Menustrip = "Menustrip.mui";
 constexpr const char* MUIC_Menu = "Menu.mui";
 constexpr const char* MUIC_Menuitem = "Menuitem.mui";
@@ -134,14 +136,15 @@ void menuclose(Object* win);
 BOOL menukey(Object* win, const IntuiMessage* imsg);
 Object* menuhighlight(Object* win);
 // Live pop-ups: after livepopups(true) (the live desktop turns it on), MUIM_Menustrip_Popup with
-// no scripted choice waiting shows the strip's panel at (x, y) on the default public screen as an
-// active window of its own and waits, modal, for the pointer or the keys (as above): a button
+// no scripted choice waiting shows the strip's panel at (x, y) on the screen of its parent object
+// (the default public screen when the parent is not shown or there is none) as an active window of
+// its own and waits, modal, for the pointer or the keys (as above): a button
 // release over an item chooses it; a release elsewhere, a press outside the panel, the panel
 // losing activation, or Ctrl-C to the waiting task (which stays set for the caller's own loop)
 // chooses nothing. Off (the default), an unscripted pop-up returns 0 at once.
 void livepopups(bool on);
 bool livepopupson();
-IPTR livepopup(Object* strip, LONG x, LONG y);
+IPTR livepopup(Object* strip, LONG x, LONG y, Screen* on = nullptr);
 // For the panel: whether a scripted choice is waiting; records an opening; the item that keys
 // typed into a freshly opened menu of strip choose (NULL: none).
 bool menuscriptwaiting();

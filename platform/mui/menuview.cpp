@@ -401,9 +401,10 @@ std::atomic<bool>& livepopupflag() {
 void livepopups(bool on) { livepopupflag() = on; }
 bool livepopupson() { return livepopupflag(); }
 
-IPTR livepopup(Object* strip, LONG x, LONG y) {
+IPTR livepopup(Object* strip, LONG x, LONG y, Screen* on) {
   if (!livepopupflag() || !strip) return 0;
-  Screen* scr = LockPubScreen(nullptr);
+  Screen* scr = on ? platform::lockscreen(on) : nullptr;
+  if (!scr) scr = LockPubScreen(nullptr);
   if (!scr) return 0;
   panel p;
   p.strip = strip;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,43 @@ TEST_F(LiveMenus, ALivePopupWaitsForTheChoiceAtItsCoordinates) {
   }
   livepopups(false);
   UnlockPubScreen(nullptr, scr);
+  MUI_DisposeObject(strip);
+}
+
+// A pop-up whose parent is shown on a back screen opens there, not on the default screen.
+TEST_F(LiveMenus, ALivePopupOpensOnItsParentsScreen) {
+  Object* strip = MUI_NewObject(MUIC_Menustrip, MUIA_Family_Child,
+                                MUI_NewObject(MUIC_Menu, MUIA_Family_Child, menuitem("50%", 11), TAG_DONE), TAG_DONE);
+  Screen* other = OpenScreenTags(nullptr, SA_Width, 640, SA_Height, 480, SA_Title, "Other", TAG_DONE);
+  ASSERT_NE(other, nullptr);
+  Object* parent = MUI_NewObject(MUIC_Rectangle, MUIA_FixWidth, 30, MUIA_FixHeight, 10, TAG_DONE);
+  Object* win = MUI_NewObject(MUIC_Window, MUIA_Window_Screen, other, MUIA_Window_Borderless, TRUE,
+                              MUIA_Window_RootObject, parent, TAG_DONE);
+  set(win, MUIA_Window_Open, TRUE);
+  ASSERT_EQ(_screen(parent), other);
+  livepopups(true);
+  std::atomic<Screen*> seen{nullptr};
+  Task* me = FindTask(nullptr);
+  Process* user = spawn("user", [&]() -> LONG {
+    for (int i = 0; i < 1000; ++i) {
+      Window* a = platform::intuitionbase()->ActiveWindow;
+      if (a && a->LeftEdge == 40 && a->TopEdge == 30) {
+        seen = a->WScreen;
+        Signal(me, SIGBREAKF_CTRL_C);
+        return 0;
+      }
+      platform::waitfor(1000, 0);
+    }
+    return 1;
+  });
+  ASSERT_TRUE(user);
+  EXPECT_EQ(DoMethod(strip, MUIM_Menustrip_Popup, parent, 0, 40, 30), 0u);
+  EXPECT_EQ(platform::waitprocess(user), 0);
+  SetSignal(0, SIGBREAKF_CTRL_C);
+  EXPECT_EQ(seen.load(), other);
+  livepopups(false);
+  MUI_DisposeObject(win);
+  EXPECT_TRUE(CloseScreen(other));
   MUI_DisposeObject(strip);
 }
 
