@@ -3,7 +3,7 @@
 // windows; each window's Title, box and owner through UserPort -> mp_SigTask -> the task's name,
 // and a shell process's CLI command name).
 //
-// Each window belongs to a process of its own, named as the spec says and given a CLI record
+// Each window belongs to a process of its own, named as its entry says and given a CLI record
 // with a command name when asked, which opens the window on its screen, closes it when its close
 // gadget is used and otherwise keeps it until the scene closes (Ctrl-C). The owner chain can be
 // made to end early: no UserPort (IDCMP 0), a shared port with no task (PA_IGNORE, as a program
