@@ -584,7 +584,8 @@ IPTR listviewdispatch(IClass* cl, Object* obj, Msg msg) {
     Object* scroller = pos == MUIV_Listview_ScrollerPos_None || !isa(list, listclass())
                            ? nullptr
                            : MUI_NewObject(MUIC_Prop, MUIA_Prop_Arrows, TRUE, MUIA_Prop_Step, 1, MUIA_Prop_Entries, 0,
-                                           MUIA_Prop_Visible, 0, TAG_DONE);
+                                           MUIA_Prop_Visible, 0, MUIA_Disabled, GetTagData(MUIA_Disabled, FALSE, tags),
+                                           TAG_DONE);
     const bool left = pos == MUIV_Listview_ScrollerPos_Left;
     TagItem extra[] = {{MUIA_Group_Horiz, TRUE},
                        {MUIA_Group_Child, IPTR(left ? scroller : list)},
@@ -645,6 +646,9 @@ IPTR listviewdispatch(IClass* cl, Object* obj, Msg msg) {
     bool silent = false;
     while (const TagItem* t = NextTagItem(&state)) {
       if (t->ti_Tag == MUIA_NoNotify) silent = t->ti_Data != 0;
+      // A disabled Listview's scroller takes no input either.
+      if (t->ti_Tag == MUIA_Disabled && d->scroller)
+        SetAttrs(d->scroller, MUIA_NoNotify, TRUE, MUIA_Disabled, t->ti_Data, TAG_DONE);
       (islistattr(t->ti_Tag) ? theirs : mine).push_back(*t);
     }
     if (!theirs.empty()) {

@@ -25,7 +25,7 @@
 // notification. It takes room only while the entries do not all fit; otherwise the list has the
 // whole width and the scroller a box of no width (not drawn, not hit). The wheel, dragging the
 // scroller and its arrows set MUIA_List_First notified; keys move the active entry (First follows
-// silently).
+// silently). A disabled Listview disables its scroller too.
 //
 // Input: the list of a Listview with MUIA_Listview_Input (the default) takes the user's input
 // itself, through an event handler node of its own while shown (priority 0, eating what it uses);

@@ -2,6 +2,7 @@
 // room only while the entries do not all fit. Driven through the window's input path.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -79,7 +80,7 @@ class ListScroll : public platformtest {
     sendevent(win, IDCMP_MOUSEBUTTONS, SELECTUP, x, y);
   }
 
-  std::vector<std::string> names;
+  std::deque<std::string> names;  // stable: the list keeps pointers to the texts
   Object *list = nullptr, *lv = nullptr, *win = nullptr, *prop = nullptr;
   notifytrace trace;
 };
@@ -158,8 +159,14 @@ TEST_F(ListScroll, ArrowsPagingAndTheKnobScrollTheListOnceEach) {
   for (size_t i = 1; i < moves.size(); ++i) EXPECT_GT(moves[i], moves[i - 1]) << "no repeats";
   expectfollows("drag");
 
-  // A click in the list still selects there; the scroller's clicks select nothing.
+  // The scroller's clicks select nothing; a disabled listview's scroller takes no clicks.
   EXPECT_EQ(LONG(get(lv, MUIA_List_Active)), -1);
+  set(lv, MUIA_Disabled, TRUE);
+  clickat(propx(), uparrowy());
+  EXPECT_EQ(first(), 30 - r);
+  set(lv, MUIA_Disabled, FALSE);
+  clickat(propx(), uparrowy());
+  EXPECT_EQ(first(), 30 - r - 1);
 }
 
 TEST_F(ListScroll, TheScrollerTakesRoomOnlyWhenTheEntriesDoNotFit) {
