@@ -6,6 +6,7 @@
 #include <new>
 
 #include "platform/input/input.h"
+#include "platform/mui/classes.h"
 #include "platform/intuition/intuition.h"
 #include "platform/mui/group.h"
 #include "platform/mui/muiclass.h"
@@ -36,6 +37,9 @@ struct listdata {
   Object* nodewindow = nullptr;  // where the node is installed
   LONG lastrow = -1;             // the last click, for double clicks
   ULONG lastsecs = 0, lastmicros = 0;
+  // The Listview's scroller (none with MUIV_Listview_ScrollerPos_None), and whether it takes room.
+  Object* scroller = nullptr;
+  bool scrolling = false;
 };
 
 IPTR listdispatch(IClass* cl, Object* obj, Msg msg);
@@ -124,6 +128,26 @@ LONG clampfirst(Object* obj, const listdata* d, LONG first) {
   return std::clamp<LONG>(first, 0, std::max<LONG>(0, LONG(d->entries.size()) - rows));
 }
 
+// Whole rows that fit the list's inner box as last laid out, shown or not.
+LONG fitrows(Object* obj) { return std::max<LONG>(0, _mheight(obj) / lineheight(obj)); }
+
+// Whether the Listview's scroller takes room: the entries do not all fit.
+bool needscroller(Object* obj, const listdata* d) { return LONG(d->entries.size()) > fitrows(obj); }
+
+// The scroller follows the list, silently (its First notifies only when the user moves it). When
+// the entries come to fit or stop fitting in a shown Listview, the Listview is laid out and drawn
+// again so that the scroller appears or gives its room back.
+void syncscroller(Object* obj, listdata* d, bool relayout = true) {
+  if (!d->scroller) return;
+  SetAttrs(d->scroller, MUIA_NoNotify, TRUE, MUIA_Prop_Entries, IPTR(d->entries.size()), MUIA_Prop_Visible,
+           IPTR(visiblerows(obj)), MUIA_Prop_First, IPTR(d->first), TAG_DONE);
+  Object* lv = d->listview;
+  if (relayout && lv && (_flags(lv) & MADF_SHOWN) && needscroller(obj, d) != d->scrolling) {
+    layoutobject(lv, _left(lv), _top(lv), _width(lv), _height(lv));
+    MUI_Redraw(lv, MADF_DRAWOBJECT);
+  }
+}
+
 std::vector<std::string> rowtexts(Object* obj, listdata* d, APTR entry) {
   const LONG n = columns(d);
   std::vector<char*> cols(size_t(n) + 1, nullptr);
@@ -156,11 +180,10 @@ void moveactive(Object* obj, listdata* d, IPTR value) {
   d->moving = false;
 }
 
+// A scroll by the user's hand: sets MUIA_List_First, notified, when it moves.
 void scrollby(Object* obj, listdata* d, LONG rows) {
   const LONG first = clampfirst(obj, d, d->first + rows);
-  if (first == d->first) return;
-  d->first = first;
-  redraw(obj, d);
+  if (first != d->first) SetAttrs(obj, MUIA_List_First, IPTR(first), TAG_DONE);
 }
 
 // A left press in the list's inner box: selects the row under it (nothing below the last entry);
@@ -301,6 +324,8 @@ IPTR listdispatch(IClass* cl, Object* obj, Msg msg) {
           case MUIA_List_First: d->first = clampfirst(obj, d, LONG(t->ti_Data)); draw = true; break;
         }
       }
+      // The scroller follows before the notifications run (they may dispose the list).
+      syncscroller(obj, d);
       IPTR r = DoSuperSetEdited(cl, obj, set, {}, edits);
       if (draw) redraw(obj, d);
       return r;
@@ -365,6 +390,7 @@ IPTR listdispatch(IClass* cl, Object* obj, Msg msg) {
         if (d->active >= at) ++d->active;
         d->insertpos = at++;
       }
+      syncscroller(obj, d);
       redraw(obj, d);
       return TRUE;
     }
@@ -394,6 +420,7 @@ IPTR listdispatch(IClass* cl, Object* obj, Msg msg) {
       d->first = clampfirst(obj, d, d->first);
       d->lastrow = -1;
       DoMethod(obj, MUIM_List_Destruct, e, d->pool);
+      syncscroller(obj, d);
       redraw(obj, d);
       return TRUE;
     }
@@ -404,6 +431,7 @@ IPTR listdispatch(IClass* cl, Object* obj, Msg msg) {
       d->first = 0;
       d->lastrow = -1;
       for (const listentry& e : old) DoMethod(obj, MUIM_List_Destruct, e.entry, d->pool);
+      syncscroller(obj, d);
       redraw(obj, d);
       return TRUE;
     }
@@ -447,6 +475,7 @@ IPTR listdispatch(IClass* cl, Object* obj, Msg msg) {
       const IPTR r = DoSuperMethodA(cl, obj, msg);
       d->first = clampfirst(obj, d, d->first);
       if (d->autovisible) showactive(obj, d);
+      syncscroller(obj, d, false);
       if (d->input && !d->nodewindow && _win(obj)) {
         d->nodewindow = _win(obj);
         DoMethod(d->nodewindow, MUIM_Window_AddEventHandler, &d->node);
@@ -513,7 +542,16 @@ struct listviewdata {
   Object* list;
   bool input;
   IPTR multiselect;
+  Object* scroller;  // NULL with MUIV_Listview_ScrollerPos_None
+  IPTR scrollerpos;
 };
+
+// The scroller's own box when the entries fit: no width, at the edge of its side.
+void fold(Object* obj, listviewdata* d) {
+  layoutobject(d->list, _mleft(obj), _mtop(obj), _mwidth(obj), _mheight(obj));
+  const LONG edge = d->scrollerpos == MUIV_Listview_ScrollerPos_Left ? _mleft(obj) : _mright(obj) + 1;
+  layoutobject(d->scroller, edge, _mtop(obj), 0, _mheight(obj));
+}
 
 
 bool islistmethod(ULONG id) {
@@ -540,16 +578,32 @@ IPTR listviewdispatch(IClass* cl, Object* obj, Msg msg) {
     const TagItem* tags = reinterpret_cast<opSet*>(msg)->ops_AttrList;
     Object* list = reinterpret_cast<Object*>(GetTagData(MUIA_Listview_List, 0, tags));
     if (!list) return 0;
-    TagItem extra[] = {{MUIA_Group_Child, IPTR(list)}, {MUIA_Group_Spacing, 0}, {TAG_MORE, IPTR(tags)}};
+    IPTR pos = GetTagData(MUIA_Listview_ScrollerPos, MUIV_Listview_ScrollerPos_Default, tags);
+    if (pos > MUIV_Listview_ScrollerPos_None) pos = MUIV_Listview_ScrollerPos_Default;
+    // The scroller's arrows step by one row; it starts empty and follows the list from the layout on.
+    Object* scroller = pos == MUIV_Listview_ScrollerPos_None || !isa(list, listclass())
+                           ? nullptr
+                           : MUI_NewObject(MUIC_Prop, MUIA_Prop_Arrows, TRUE, MUIA_Prop_Step, 1, MUIA_Prop_Entries, 0,
+                                           MUIA_Prop_Visible, 0, MUIA_Disabled, GetTagData(MUIA_Disabled, FALSE, tags),
+                                           TAG_DONE);
+    const bool left = pos == MUIV_Listview_ScrollerPos_Left;
+    TagItem extra[] = {{MUIA_Group_Horiz, TRUE},
+                       {MUIA_Group_Child, IPTR(left ? scroller : list)},
+                       {MUIA_Group_Child, IPTR(left ? list : scroller)},
+                       {MUIA_Group_Spacing, 0},
+                       {TAG_MORE, IPTR(tags)}};
     opSet m = *reinterpret_cast<opSet*>(msg);
     m.ops_AttrList = extra;
     Object* o = reinterpret_cast<Object*>(DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(&m)));
     if (!o) {
       DisposeObject(list);
+      if (scroller) DisposeObject(scroller);
       return 0;
     }
     auto* d = INST_DATA<listviewdata>(cl, o);
     d->list = list;
+    d->scroller = scroller;
+    d->scrollerpos = pos;
     d->input = GetTagData(MUIA_Listview_Input, TRUE, tags) != 0;
     d->multiselect = GetTagData(MUIA_Listview_MultiSelect, MUIV_Listview_MultiSelect_None, tags);
     if (isa(list, listclass())) {
@@ -557,15 +611,32 @@ IPTR listviewdispatch(IClass* cl, Object* obj, Msg msg) {
       ld->listview = o;
       ld->input = d->input;
       ld->multiselect = d->multiselect;
+      ld->scroller = scroller;
       if (const TagItem* t = FindTagItem(MUIA_List_AutoVisible, tags)) ld->autovisible = t->ti_Data != 0;
     }
+    // Moving the scroller is a scroll by the user's hand: the list's First is set, notified. The
+    // list sets the scroller silently, so the two never bounce.
+    if (scroller)
+      DoMethod(scroller, MUIM_Notify, MUIA_Prop_First, MUIV_EveryTime, list, 3, MUIM_Set, MUIA_List_First,
+               MUIV_TriggerValue);
     return IPTR(o);
   }
   auto* d = INST_DATA<listviewdata>(cl, obj);
   if (islistmethod(msg->MethodID)) return DoMethodA(d->list, msg);
+  if (msg->MethodID == MUIM_Layout) {
+    const IPTR r = DoSuperMethodA(cl, obj, msg);
+    if (d->scroller) {
+      listdata* ld = INST_DATA<listdata>(listclass(), d->list);
+      ld->scrolling = needscroller(d->list, ld);
+      if (!ld->scrolling) fold(obj, d);
+      syncscroller(d->list, ld, false);
+    }
+    return r;
+  }
   if (msg->MethodID == OM_GET) {
     auto* g = reinterpret_cast<opGet*>(msg);
     if (g->opg_AttrID == MUIA_Listview_List) return *g->opg_Storage = IPTR(d->list), TRUE;
+    if (g->opg_AttrID == MUIA_Listview_ScrollerPos) return *g->opg_Storage = d->scrollerpos, TRUE;
     if (islistattr(g->opg_AttrID)) return DoMethodA(d->list, msg);
   }
   if (msg->MethodID == OM_SET) {
@@ -575,6 +646,9 @@ IPTR listviewdispatch(IClass* cl, Object* obj, Msg msg) {
     bool silent = false;
     while (const TagItem* t = NextTagItem(&state)) {
       if (t->ti_Tag == MUIA_NoNotify) silent = t->ti_Data != 0;
+      // A disabled Listview's scroller takes no input either.
+      if (t->ti_Tag == MUIA_Disabled && d->scroller)
+        SetAttrs(d->scroller, MUIA_NoNotify, TRUE, MUIA_Disabled, t->ti_Data, TAG_DONE);
       (islistattr(t->ti_Tag) ? theirs : mine).push_back(*t);
     }
     if (!theirs.empty()) {

@@ -18,6 +18,14 @@
 // Removing the active entry makes the next one (or the new last) active, silently.
 // Listview.mui is a group around a list (MUIA_Listview_List); it hands every MUIA_List_* attribute
 // and MUIM_List_* method on to the list. MUIA_Listview_DoubleClick is an event (every set).
+// Scroller: a Listview has a vertical Prop with arrows beside its list (MUIA_Listview_ScrollerPos:
+// _Default and _Right at the right, _Left at the left; _None makes none). Its Entries, Visible and
+// First follow the list's MUIA_List_Entries, _Visible and _First, set without notification; moving
+// it (knob, arrows by one row, paging in the track, repeat while held) sets the list's First with
+// notification. It takes room only while the entries do not all fit; otherwise the list has the
+// whole width and the scroller a box of no width (not drawn, not hit). The wheel, dragging the
+// scroller and its arrows set MUIA_List_First notified; keys move the active entry (First follows
+// silently). A disabled Listview disables its scroller too.
 //
 // Input: the list of a Listview with MUIA_Listview_Input (the default) takes the user's input
 // itself, through an event handler node of its own while shown (priority 0, eating what it uses);
@@ -32,8 +40,8 @@
 // While the list or its Listview is the window's active object: cursor up/down move the active
 // entry by one (MUIV_List_Active_Up/Down: at either end it stays and still notifies), Page up/down
 // by a page less one row, Home/End to the first/last entry, and Return double-clicks the active
-// entry (a repeated Return does not). The wheel over the listview scrolls it by 3 rows (MUIA_List_First, the active entry
-// stays). A move by the user's hand always brings the active entry into view; a programmatic set
+// entry (a repeated Return does not). The wheel over the listview scrolls it by 3 rows (MUIA_List_First, notified; the
+// active entry stays). A move by the user's hand always brings the active entry into view; a programmatic set
 // of MUIA_List_Active does so with MUIA_List_AutoVisible TRUE (on the list, or on the Listview at
 // creation or later). MUIA_List_First stays within the entries; MUIA_List_Visible is the number
 // of whole rows shown (0 while not shown). Changing the entries ends a pending double click.
@@ -70,6 +78,7 @@ constexpr ULONG MUIA_Listview_DragType = 0x80425CD3;
 constexpr ULONG MUIA_Listview_Input = 0x8042682D;
 constexpr ULONG MUIA_Listview_List = 0x8042BCCE;
 constexpr ULONG MUIA_Listview_MultiSelect = 0x80427E08;
+constexpr ULONG MUIA_Listview_ScrollerPos = 0x80DF0501;  // IG (ours): where the scroller sits
 
 constexpr ULONG MUIM_List_Clear = 0x8042AD89;         // {}
 constexpr ULONG MUIM_List_Construct = 0x8042D662;     // {entry, pool}
@@ -109,6 +118,10 @@ constexpr IPTR MUIV_Listview_MultiSelect_None = 0;
 constexpr IPTR MUIV_Listview_MultiSelect_Default = 1;
 constexpr IPTR MUIV_Listview_MultiSelect_Shifted = 2;
 constexpr IPTR MUIV_Listview_MultiSelect_Always = 3;
+constexpr IPTR MUIV_Listview_ScrollerPos_Default = 0;  // at the right
+constexpr IPTR MUIV_Listview_ScrollerPos_Left = 1;
+constexpr IPTR MUIV_Listview_ScrollerPos_Right = 2;
+constexpr IPTR MUIV_Listview_ScrollerPos_None = 3;
 
 namespace platform::mui {
 
