@@ -135,7 +135,14 @@ bool isborderprop(Object* obj);
 
 // ---- thin classes --------------------------------------------------------------------------------
 // Coloradjust.mui: MUIA_Coloradjust_RGB (ULONG[3] of 32-bit components, copied), Red/Green/Blue,
-// and MUIA_Coloradjust_ARGB (0xAARRGGBB, alpha kept) in step with them; every set notifies.
+// and MUIA_Coloradjust_ARGB (0xAARRGGBB, alpha kept) in step with them; every set notifies. It is
+// a horizontal Group of a two-column grid of labelled sliders "Red", "Green", "Blue", "Alpha"
+// (0..255 each, in the cycle chain) and a swatch showing the colour blended over a checker. A set
+// of the colour moves the sliders without notification and repaints the swatch only when the
+// 8-bit colour changed; a slider moved by the user sets ARGB and then RGB on the object (both
+// notify; the components of the channels that did not move keep their 32 bits). OM_NEW puts its
+// own tags ahead of the caller's, so a subclass passes its tags through; a child that cannot be
+// made fails the creation with nothing left allocated.
 // Dtpic.mui: MUIA_Dtpic_Name (a system path) is loaded through the datatypes at OM_NEW and the
 // object is that picture's fixed size, drawn centred with its alpha (opaque when it has none); a
 // missing file or one that is no picture shows nothing (0 x 0). Pictures above 4096 x 4096
@@ -165,6 +172,12 @@ constexpr ULONG MUIA_Coloradjust_Green = 0x804285AB;
 constexpr ULONG MUIA_Coloradjust_Red = 0x80420EAA;
 constexpr ULONG MUIA_Coloradjust_RGB = 0x8042F899;
 constexpr ULONG MUIA_Coloradjust_ARGB = 0x8042A8B7;
+// The swatch: checker cells of COLORADJUST_CHECKSIZE pixels from its inner top-left corner,
+// light first; it is COLORADJUST_SWATCHWIDTH pixels wide.
+constexpr ULONG COLORADJUST_CHECKLIGHT = 0xFFCCCCCC;
+constexpr ULONG COLORADJUST_CHECKDARK = 0xFF808080;
+constexpr LONG COLORADJUST_CHECKSIZE = 6;
+constexpr LONG COLORADJUST_SWATCHWIDTH = 40;
 constexpr ULONG MUIA_Dtpic_Name = 0x80423D72;
 constexpr ULONG MUIA_Bitmap_Height = 0x80421560;
 constexpr ULONG MUIA_Bitmap_SourceColors = 0x80425360;
@@ -195,4 +208,8 @@ std::vector<gadgetregistration> registered(Object* mccprefs);
 BOOL poplistchoose(Object* poplist, LONG i);
 // The next answers of Popasl pop-ups, in order ("" cancels).
 void scriptasl(const char* answer);
+// The parts of a Coloradjust (or of an object of a subclass): slider 0 red .. 3 alpha, and the
+// swatch. NULL for other objects and indices out of range.
+Object* coloradjustslider(Object* coloradjust, int index);
+Object* coloradjustswatch(Object* coloradjust);
 }  // namespace platform::mui

@@ -140,7 +140,7 @@ demo makedemo(LONG left, LONG top) {
                                        MUI_NewObject(MUIC_String, MUIA_String_Contents, "RAM:grab.png", TAG_DONE),
                                        MUIA_Popstring_Button, MUI_MakeObject(MUIO_PopButton, MUII_PopFile), TAG_DONE)});
   r.push_back({"mccprefs", prefsrows()});
-  r.push_back({"coloradjust", MUI_NewObject(MUIC_Coloradjust, MUIA_Coloradjust_ARGB, 0xFF3080E0, TAG_DONE)});
+  r.push_back({"coloradjust", MUI_NewObject(MUIC_Coloradjust, MUIA_Coloradjust_ARGB, 0xA03080E0, TAG_DONE)});
   r.push_back({"keyadjust", MUI_NewObject(MUIC_Keyadjust, MUIA_Keyadjust_Key, "ctrl alt g", TAG_DONE)});
   r.push_back({"textinput", MUI_NewObject(MUIC_Textinput, MUIA_String_Contents, "Text", MUIA_Frame, MUIV_Frame_String,
                                           TAG_DONE)});

@@ -1,4 +1,4 @@
-// Coloradjust, Dtpic, Bodychunk, Keyadjust, Mccprefs, Textinput, Poplist and Popasl (classes.h).
+// Dtpic, Bodychunk, Keyadjust, Mccprefs, Textinput, Poplist and Popasl (classes.h).
 #include <cstdio>
 #include <deque>
 #include <mutex>
@@ -25,88 +25,6 @@ Object* newwith(IClass* cl, Object* obj, Msg msg, std::vector<TagItem> front) {
   m.ops_AttrList = front.data();
   return reinterpret_cast<Object*>(DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(&m)));
 }
-
-// ---- Coloradjust.mui ---------------------------------------------------------------------------
-
-struct colourdata {
-  ULONG rgb[3];
-  ULONG alpha;
-};
-
-ULONG argbof(const colourdata* d) {
-  return d->alpha << 24 | (d->rgb[0] >> 24) << 16 | (d->rgb[1] >> 24) << 8 | d->rgb[2] >> 24;
-}
-
-IPTR colourdispatch(IClass* cl, Object* obj, Msg msg) {
-  switch (msg->MethodID) {
-    case OM_NEW: {
-      Object* o = reinterpret_cast<Object*>(DoSuperMethodA(cl, obj, msg));
-      if (!o) return 0;
-      auto* d = INST_DATA<colourdata>(cl, o);
-      d->alpha = 0xFF;
-      const TagItem* s = reinterpret_cast<opSet*>(msg)->ops_AttrList;
-      while (const TagItem* t = NextTagItem(&s)) {
-        if (t->ti_Tag == MUIA_Coloradjust_RGB && t->ti_Data)
-          for (int i = 0; i < 3; ++i) d->rgb[i] = reinterpret_cast<const ULONG*>(t->ti_Data)[i];
-        if (t->ti_Tag == MUIA_Coloradjust_ARGB) {
-          const ULONG c = ULONG(t->ti_Data);
-          d->alpha = c >> 24;
-          for (int i = 0; i < 3; ++i) d->rgb[i] = ((c >> (16 - 8 * i)) & 0xFF) * 0x01010101u;
-        }
-      }
-      return IPTR(o);
-    }
-    case OM_SET: {
-      auto* d = INST_DATA<colourdata>(cl, obj);
-      const TagItem* s = reinterpret_cast<opSet*>(msg)->ops_AttrList;
-      while (const TagItem* t = NextTagItem(&s)) {
-        switch (t->ti_Tag) {
-          case MUIA_Coloradjust_RGB:
-            if (t->ti_Data)
-              for (int i = 0; i < 3; ++i) d->rgb[i] = reinterpret_cast<const ULONG*>(t->ti_Data)[i];
-            break;
-          case MUIA_Coloradjust_Red: d->rgb[0] = ULONG(t->ti_Data); break;
-          case MUIA_Coloradjust_Green: d->rgb[1] = ULONG(t->ti_Data); break;
-          case MUIA_Coloradjust_Blue: d->rgb[2] = ULONG(t->ti_Data); break;
-          case MUIA_Coloradjust_ARGB: {
-            const ULONG c = ULONG(t->ti_Data);
-            d->alpha = c >> 24;
-            for (int i = 0; i < 3; ++i) d->rgb[i] = ((c >> (16 - 8 * i)) & 0xFF) * 0x01010101u;
-            break;
-          }
-        }
-      }
-      MUI_Redraw(obj, MADF_DRAWOBJECT);
-      return DoSuperMethodA(cl, obj, msg);
-    }
-    case OM_GET: {
-      auto* d = INST_DATA<colourdata>(cl, obj);
-      auto* g = reinterpret_cast<opGet*>(msg);
-      switch (g->opg_AttrID) {
-        case MUIA_Coloradjust_RGB: return *g->opg_Storage = IPTR(d->rgb), TRUE;
-        case MUIA_Coloradjust_Red: return *g->opg_Storage = d->rgb[0], TRUE;
-        case MUIA_Coloradjust_Green: return *g->opg_Storage = d->rgb[1], TRUE;
-        case MUIA_Coloradjust_Blue: return *g->opg_Storage = d->rgb[2], TRUE;
-        case MUIA_Coloradjust_ARGB: return *g->opg_Storage = argbof(d), TRUE;
-      }
-      break;
-    }
-    case MUIM_AskMinMax: {
-      MUI_MinMax* mm = reinterpret_cast<MUIP_AskMinMax*>(msg)->MinMaxInfo;
-      mm->MinWidth += 60, mm->DefWidth += 120, mm->MaxWidth += MUI_MAXMAX;
-      mm->MinHeight += 30, mm->DefHeight += 60, mm->MaxHeight += MUI_MAXMAX;
-      return DoSuperMethodA(cl, obj, msg);
-    }
-    case MUIM_Draw: {
-      DoSuperMethodA(cl, obj, msg);
-      if (_rp(obj) && (reinterpret_cast<MUIP_Draw*>(msg)->flags & MADF_DRAWOBJECT))
-        fillrect(_rp(obj), _mleft(obj), _mtop(obj), _mwidth(obj), _mheight(obj), 0xFF000000 | argbof(INST_DATA<colourdata>(cl, obj)));
-      return 0;
-    }
-  }
-  return DoSuperMethodA(cl, obj, msg);
-}
-const builtinclass colourregistration{{MUIC_Coloradjust, MUIC_Group, sizeof(colourdata), colourdispatch}};
 
 // ---- Dtpic.mui ---------------------------------------------------------------------------------
 

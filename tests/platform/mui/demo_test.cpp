@@ -187,6 +187,18 @@ TEST_F(Demo, SharedDemoWindowLaysOutEveryClass) {
                                                    MUIA_String_Contents)),
                  "Fill");
   }
+  // The Coloradjust's see-through colour shows over its checker; its sliders change it.
+  if (Object* ca = named("coloradjust")) {
+    Object* sw = coloradjustswatch(ca);
+    ASSERT_TRUE(sw);
+    EXPECT_EQ(pixel(d.window, _mleft(sw), _mtop(sw)), 0xFF6A9CD9u) << "0xA03080E0 over the light cell";
+    Object* red = coloradjustslider(ca, 0);
+    ASSERT_TRUE(red);
+    click(red);
+    const ULONG shown = ULONG(get(red, MUIA_Numeric_Value));
+    EXPECT_NE(shown, 0x30u);
+    EXPECT_EQ(ULONG(get(ca, MUIA_Coloradjust_ARGB)), 0xA00080E0u | shown << 16);
+  }
   // The window's menus: a checkmark item, a bar and a submenu.
   std::vector<std::string> tree;
   for (const menuline& m : menutree(reinterpret_cast<Object*>(get(d.window, MUIA_Window_Menustrip))))
