@@ -12,6 +12,7 @@
 #include "platform/datatypes/picturedecode.h"
 #include "platform/exec/faults.h"
 #include "tests/platform/clipboard/clipfixture.h"
+#include "tests/support/netpbm.h"
 
 namespace {
 
@@ -47,28 +48,11 @@ ULONG be32(const std::vector<UBYTE>& b, size_t at) {
   return ULONG(b[at]) << 24 | ULONG(b[at + 1]) << 16 | ULONG(b[at + 2]) << 8 | b[at + 3];
 }
 
-bool havetool(const char* tool) {
-  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 // netpbm's reading of an ILBM as the R, G, B bytes of its PPM; empty when it refused the file.
 std::vector<UBYTE> ilbmtoppm(const std::vector<UBYTE>& file, ULONG& w, ULONG& h) {
-  char in[] = "/tmp/kestrel-clip-XXXXXX";
-  int fd = mkstemp(in);
-  if (fd < 0) return {};
-  bool written = write(fd, file.data(), file.size()) == ssize_t(file.size());
-  close(fd);
-  std::vector<UBYTE> out;
-  if (FILE* p = written ? popen((std::string("ilbmtoppm ") + in + " 2>/dev/null").c_str(), "r") : nullptr) {
-    int maxval = 0;
-    if (std::fscanf(p, "P6 %u %u %d", &w, &h, &maxval) == 3 && maxval == 255) {
-      std::fgetc(p);
-      out.resize(size_t(w) * h * 3);
-      if (std::fread(out.data(), 1, out.size(), p) != out.size()) out.clear();
-    }
-    pclose(p);
-  }
-  unlink(in);
+  uint32_t w32 = 0, h32 = 0;
+  std::vector<UBYTE> out = netpbmrgb("ilbmtoppm", file, w32, h32);
+  w = w32, h = h32;
   return out;
 }
 

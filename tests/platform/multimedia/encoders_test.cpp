@@ -16,6 +16,7 @@
 #include "platform/datatypes/picturedecode.h"
 #include "platform/exec/faults.h"
 #include "platform/multimedia/imageencode.h"
+#include "tests/support/netpbm.h"
 
 using namespace platform;
 using bytes = std::vector<uint8_t>;
@@ -220,31 +221,8 @@ TEST(Encoders, TiffEveryCompressionThroughLibtiff) {
   unlink(path);
 }
 
-// Runs a netpbm converter on the file and returns the RGB of its PPM output; empty when the
-// tool is missing or refused the file.
-bytes netpbm(const char* tool, const bytes& file, uint32_t& w, uint32_t& h) {
-  char in[] = "/tmp/kestrel-pbm-XXXXXX";
-  int fd = mkstemp(in);
-  if (fd < 0) return {};
-  if (write(fd, file.data(), file.size()) != ssize_t(file.size())) return {};
-  close(fd);
-  std::string cmd = std::string(tool) + " " + in + " 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  bytes out;
-  if (p) {
-    int maxval = 0;
-    if (std::fscanf(p, "P6 %u %u %d", &w, &h, &maxval) == 3 && maxval == 255) {
-      std::fgetc(p);
-      out.resize(size_t(w) * h * 3);
-      if (std::fread(out.data(), 1, out.size(), p) != out.size()) out.clear();
-    }
-    pclose(p);
-  }
-  unlink(in);
-  return out;
-}
+bytes netpbm(const char* tool, const bytes& file, uint32_t& w, uint32_t& h) { return netpbmrgb(tool, file, w, h); }
 
-bool havetool(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
 
 bytes rgbof(const std::vector<uint32_t>& px) {
   bytes b;
