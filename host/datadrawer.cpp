@@ -19,8 +19,11 @@ int installdatadrawer(const std::string& from) {
     if (ec || !(d = platform::resolve(drawername)).exists) return -1;
   }
   int copied = 0;
-  for (const fs::directory_entry& e : fs::directory_iterator(from, ec)) {
-    if (!e.is_regular_file(ec)) continue;
+  fs::directory_iterator it(from, ec);
+  if (ec) return -1;
+  for (const fs::directory_entry& e : it) {
+    std::error_code kind;
+    if (!e.is_regular_file(kind)) continue;
     const std::string name = e.path().filename().string();
     const platform::resolvedpath f = platform::resolve((std::string(drawername) + "/" + name).c_str());
     if (!f.ok || f.exists) continue;  // what the person has is kept
@@ -33,7 +36,7 @@ int installdatadrawer(const std::string& from) {
     }
     ++copied;
   }
-  return ec ? -1 : copied;
+  return copied;
 }
 
 }  // namespace host

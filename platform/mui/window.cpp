@@ -11,7 +11,6 @@
 #include "platform/layers/layers.h"
 #include "platform/mui/children.h"
 #include "platform/mui/classes.h"
-#include "platform/mui/list.h"
 #include "platform/mui/muiclass.h"
 #include "platform/mui/controls.h"
 #include "platform/mui/drag.h"
