@@ -146,8 +146,11 @@ STRPTR FilePart(CONST_STRPTR path);
 // start, or a "/" that means "one drawer up" ("RAM:b" -> "b", "b" -> "b", "a//b" -> "b").
 STRPTR PathPart(CONST_STRPTR path);
 // Appends name to the path in buffer (size bytes in all), putting a "/" between unless the path
-// is empty or ends in ":" or "/". A name holding a ":" replaces the path. An empty name leaves
-// it. FALSE (buffer unchanged, IoErr ERROR_LINE_TOO_LONG) when the result would not fit.
+// is empty or ends in ":" or "/". Each leading "/" of the name goes up one drawer ("SYS:a/b" +
+// "//c" -> "SYS:c"; one with no drawer left to go up stays as text: "SYS:" + "/x" -> "SYS:/x"),
+// a leading ":" means the root of the path's volume ("SYS:a/b" + ":x" -> "SYS:x"), and any other
+// name holding a ":" replaces the path. An empty name leaves it. FALSE (buffer unchanged, IoErr
+// ERROR_LINE_TOO_LONG) when the result would not fit.
 BOOL AddPart(STRPTR buffer, CONST_STRPTR name, ULONG size);
 
 // ---- errors ---------------------------------------------------------------------------------
