@@ -9,7 +9,7 @@
 #include "frame/workerstart.h"
 #include "grab/grabmodes.h"
 #include "grab/grabresult.h"
-#include "grab/infowindow.h"
+#include "grab/pendingentries.h"
 #include "grab/liveness.h"
 
 namespace {
@@ -96,11 +96,14 @@ LONG startgrabprocess(APTR target, CONST_STRPTR drawer, textbuffer* namebuffer, 
   args->targetserial = targetserial(target, job->grabmode);
   args->statusport = statuschannelhold(statusport);
 
+  LONG result = 0;
+  // The name is looked up and taken under one Forbid, so that two starts never pick one name
+  // (the hand-shake's wait gives the Forbid up once the process exists under its name).
+  Forbid();
   textcopy(namebuffer, GRABPROCBASENAME);
   uniqueprocname(namebuffer);
-  LONG result = 0;
-  // The name is looked up and taken under one Forbid, so that two starts never pick one name.
   Process* p = startprocess(&grabprocess, GRABPROCPRIORITY, namebuffer->text, args, GRABPROCSTACK, nullptr, &result);
+  Permit();
   if (started) *started = p;
   if (!p) {
     statuschannelrelease(args->statusport);
@@ -153,7 +156,7 @@ void grabreport(const grabjob* job, LONG kind, CONST_STRPTR text) {
     textcopy(&title, "\033o\033P[ffff0000]");
     textappend(&title, getcatstr("ERROR", 130));
   }
-  infowindow(title.text, text, kind, job);
+  callinfowindow(title.text, text, kind, job);
 }
 
 void grabreportlog(LONG kind, CONST_STRPTR text) { grabreport(nullptr, kind, text); }
