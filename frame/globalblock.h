@@ -78,6 +78,9 @@ struct globalblock {
   MUI_CustomClass* colouradjustclass;
   MUI_CustomClass* sbarclass;
 
+  // ---- the save step ----
+  std::mutex savenamelock;    // a numbered file name is probed and reserved under it
+
   // ---- formatting scratch, last ----
   std::mutex formatlock;
   char formatscratch[FORMATSCRATCHSIZE];
