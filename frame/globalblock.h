@@ -13,6 +13,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "imaging/resample.h"
 #include "platform/exec/exec.h"
 
 struct openerbase;
@@ -77,6 +78,12 @@ struct globalblock {
   MUI_CustomClass* colourpopupclass;
   MUI_CustomClass* colouradjustclass;
   MUI_CustomClass* sbarclass;
+
+  // ---- shared by the opening's tasks and processes ----
+  // The resampler's table cache: every module caller (the save step's resize, the editor's brush
+  // scaling) passes &scalecache; the editor runs initscalecache and freescalecache on it. It
+  // locks itself; its tables go with the block.
+  resamplecache scalecache;
 
   // ---- the save step ----
   std::mutex savenamelock;    // a numbered file name is probed and reserved under it
