@@ -38,7 +38,7 @@ constexpr chainfailure failures[] = {
 }  // namespace
 
 textbuffer* encoderspectext(const grabjob* job, textbuffer* text) {
-  static constexpr CONST_STRPTR rawnames[] = {errorcode("RGB24"), "BGR24", "ARGB32", "RGBA32", "ABGR32", "BGRA32"};
+  static constexpr CONST_STRPTR rawnames[] = {"RGB24", "BGR24", "ARGB32", "RGBA32", "ABGR32", "BGRA32"};
   textclear(text);
   switch (job->format) {
     case 0: return textformat(text, "PNG COMPRESSION=%ld", LONG(job->pngcompression));

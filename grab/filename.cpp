@@ -73,7 +73,7 @@ void filenamebase(const grabjob* job, CONST_STRPTR filetemplate, const grabtimes
   const CONST_STRPTR vars[][2] = {
       {"%y", t->year},   {"%m", t->month},  {"%d", t->day},  {"%H", t->hour},
       {"%M", t->minute}, {"%S", t->second}, {"%T", t->time}, {"%D", t->date},
-      {"%g", job->grabtypename}, {"%t", job->localtypename}, {"%x", formatextension(job->format)},
+      {"%g", job->typename_}, {"%t", job->localtypename}, {"%x", formatextension(job->format)},
   };
   for (const auto& v : vars) strreplace(&b, b.text, v[0], v[1]);
   if (size) {
@@ -89,7 +89,7 @@ void filenamenumber(LONG n, STRPTR text, size_t size) {
 }
 
 filenameresult makefilename(const grabjob* job, CONST_STRPTR drawer, CONST_STRPTR filetemplate, const grabtimes* t,
-                            STRPTR outpath, STRPTR filename) {
+                            STRPTR outpath, STRPTR filename, LONG lastnumber) {
   filenameresult r{FALSE, FALSE, nullptr};
   outpath[0] = filename[0] = 0;
   char base[FILENAMEBUFSIZE];
@@ -126,7 +126,7 @@ filenameresult makefilename(const grabjob* job, CONST_STRPTR drawer, CONST_STRPT
       }
     }
     if (!exists(outpath)) break;
-    if (n >= FILENAMELASTNUMBER) {
+    if (n >= lastnumber) {
       r.reason = "Every numbered file name is taken";
       outpath[0] = filename[0] = 0;
       return r;

@@ -43,7 +43,8 @@ struct filenameresult {
 
 // Builds outpath (drawer joined with the name) and filename (the name alone), both
 // FILENAMEBUFSIZE bytes.
+// lastnumber: where the numbered search ends (FILENAMELASTNUMBER; smaller in tests).
 filenameresult makefilename(const grabjob* job, CONST_STRPTR drawer, CONST_STRPTR filetemplate, const grabtimes* t,
-                            STRPTR outpath, STRPTR filename);
+                            STRPTR outpath, STRPTR filename, LONG lastnumber = FILENAMELASTNUMBER);
 // Removes the reserved empty file after a failed save (nothing when none was reserved).
 void releasefilename(const filenameresult& r, CONST_STRPTR outpath);

@@ -67,7 +67,7 @@ size_t matchvar(const char* p, const commandvalues& v, std::string& value, varki
     else if (key == "%f") value = v.filename;
     else if (key == "%p") value = v.drawer;
     else if (key == "%v") value = KESTREL_VERSIONTEXT;
-    else if (key == "%g") value = v.job->grabtypename;
+    else if (key == "%g") value = v.job->typename_;
     else if (key == "%t") value = v.job->localtypename;
     else if (key == "%y") value = v.t->year;
     else if (key == "%m") value = v.t->month;
@@ -119,7 +119,7 @@ textbuffer* expandtextvars(textbuffer* dest, CONST_STRPTR texttemplate, const gr
   const std::string fp = joined(drawer, filename);
   const CONST_STRPTR vars[][2] = {
       {"\\n", "\n"},        {"%v", KESTREL_VERSIONTEXT}, {"%fp", fp.c_str()}, {"%f", filename},
-      {"%p", drawer},       {"%rw", w},                  {"%rh", h},          {"%g", job->grabtypename},
+      {"%p", drawer},       {"%rw", w},                  {"%rh", h},          {"%g", job->typename_},
       {"%t", job->localtypename}, {"%st", job->screentitle}, {"%wt", job->windowtitle},
   };
   for (const auto& v : vars) strreplace(dest, dest->text, v[0], v[1]);
