@@ -34,6 +34,12 @@ inline std::string hostof(const std::string& path) {
 
 class savefixture : public frametest::opened {
  protected:
+  // Waits of any length pass at once, so the processes of a test can wait for each other.
+  platform::bootoptions options() override {
+    auto o = opened::options();
+    o.clock = platform::clockmode::autoadvance;
+    return o;
+  }
   void SetUp() override {
     opened::SetUp();
     base = open();
