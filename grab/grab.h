@@ -11,12 +11,16 @@
 // Process      startgrabprocess (the bar's grab start), uniqueprocname, grabprocess,
 //              grabreport and grabreportlog (grab/grabprocess.h).
 // Screens      screencompositing (grab/compositing.h).
-// Save         savegrab, the save step's entry that every mode ends in (grab/savegrab.h).
+// Save         savegrab, the save step's entry that every mode ends in (grab/savegrab.h);
+//              countdown, the delay and shutter before it (grab/countdown.h); infowindow, the
+//              result window of a report (grab/infowindow.h).
 #pragma once
 
 #include "grab/compositing.h"
+#include "grab/countdown.h"
 #include "grab/grabjob.h"
 #include "grab/grabprocess.h"
 #include "grab/grabresult.h"
+#include "grab/infowindow.h"
 #include "grab/savegrab.h"
 #include "grab/statusmessage.h"
