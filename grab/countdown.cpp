@@ -15,14 +15,12 @@
 #include "platform/mui/group.h"
 #include "platform/mui/text.h"
 #include "platform/mui/window.h"
+#include "widgets/countdown.h"
 
 namespace {
 
 constexpr ULONG TICKMICROS = 40000;
 constexpr LONG TICKSPERSECOND = 25;
-// The big number's text and its animation step (the countdown display class).
-constexpr ULONG COUNTDOWNTEXT = 0x800E5272;
-constexpr ULONG COUNTDOWNUPDATE = 0x800E5273;
 
 enum : LONG { IDCLOSE = -1, IDABORT = 2, IDGRAB = 3, IDPLUSONE = 4 };
 
@@ -96,10 +94,10 @@ struct countdownwindow {
     if (!number) return;
     textbuf<11> t;
     textformat(&t, "%ld", n);
-    SetAttrs(number, COUNTDOWNTEXT, IPTR(t.text), TAG_DONE);
+    SetAttrs(number, MUIA_COUNTDOWN_TEXT, IPTR(t.text), TAG_DONE);
   }
   void update(LONG fade, LONG percent) {
-    if (number) DoMethod(number, COUNTDOWNUPDATE, fade, percent);
+    if (number) DoMethod(number, MUIM_COUNTDOWN_UPDATE, fade, percent);
   }
   ~countdownwindow() {
     if (app) MUI_DisposeObject(app);

@@ -9,7 +9,7 @@
 #include "imaging/composite.h"
 #include "platform/cybergraphics/cybergraphics.h"
 #include "platform/graphics/graphics.h"
-#include "widgets/fontspec.h"
+#include "widgets/countdown.h"
 
 void placeinpicture(LONG position, LONG W, LONG H, LONG w, LONG h, LONG* x, LONG* y) {
   const LONG p = std::clamp<LONG>(position, 0, 8);
