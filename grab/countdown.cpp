@@ -6,6 +6,7 @@
 #include "frame/context.h"
 #include "frame/globalblock.h"
 #include "frame/runtime.h"
+#include "grab/countdownstate.h"
 #include "grab/iris.h"
 #include "grab/loopticker.h"
 #include "grab/shadowwindow.h"
@@ -20,9 +21,7 @@
 namespace {
 
 constexpr ULONG TICKMICROS = 40000;
-constexpr LONG TICKSPERSECOND = 25;
 
-enum : LONG { IDCLOSE = -1, IDABORT = 2, IDGRAB = 3, IDPLUSONE = 4 };
 
 struct countdownwindow {
   MUI_CustomClass* mcc = nullptr;
@@ -81,8 +80,8 @@ struct countdownwindow {
       return false;
     }
     DoMethod(win, MUIM_Notify, MUIA_Window_CloseRequest, TRUE, MUIV_Notify_Application, 2, MUIM_Application_ReturnID,
-             IDCLOSE);
-    const std::pair<Object*, LONG> notes[] = {{abort, IDABORT}, {grab, IDGRAB}, {plus, IDPLUSONE}, {number, IDPLUSONE}};
+             COUNTDOWNID_CLOSE);
+    const std::pair<Object*, LONG> notes[] = {{abort, COUNTDOWNID_ABORT}, {grab, COUNTDOWNID_GRAB}, {plus, COUNTDOWNID_PLUSONE}, {number, COUNTDOWNID_PLUSONE}};
     for (const auto& [o, id] : notes)
       if (o) DoMethod(o, MUIM_Notify, MUIA_Pressed, FALSE, MUIV_Notify_Application, 2, MUIM_Application_ReturnID, id);
     SetAttrs(win, MUIA_Window_Open, TRUE, TAG_DONE);
@@ -118,63 +117,47 @@ LONG countdown(statuschannel* statusport, const grabjob* job) {
     shutter(statusport, job);
     return COUNTDOWN_GRAB;
   }
-  LONG total = LONG(int64_t(job->delay) * TICKSPERSECOND > 0x7FFFFFF ? 0x7FFFFFF : job->delay * TICKSPERSECOND);
-  LONG result = 0;
+  countdownstate count(job->delay);
   {
     countdownwindow window;
-    const bool haswindow = job->countdownwindow && window.build(job, total);
+    const bool haswindow = job->countdownwindow && window.build(job, count.total);
     loopticker ticker;
     ticker.make(0, TICKMICROS);
     ticker.start();
-    LONG tick = 1, subtick = 24, left = job->delay;
     ULONG sigs = 0;
-    while (result == 0) {
+    while (count.result == 0) {
       if (haswindow) {
-        switch (LONG(DoMethod(window.app, MUIM_Application_NewInput, IPTR(&sigs)))) {
-          case IDCLOSE:
-          case IDABORT: result = COUNTDOWN_ABORTED; break;
-          case IDGRAB:
-            tick = total - 1;
-            left = 1;
-            subtick = 24;
-            break;
-          case IDPLUSONE:
-            left += 1;
-            total += TICKSPERSECOND;
-            SetAttrs(window.gauge, MUIA_Gauge_Max, total, TAG_DONE);
-            window.shownumber(left);
-            break;
-          default: break;
+        const LONG id = LONG(DoMethod(window.app, MUIM_Application_NewInput, IPTR(&sigs)));
+        const LONG before = count.total;
+        count.press(id);
+        if (count.result) break;
+        if (count.total != before) {
+          SetAttrs(window.gauge, MUIA_Gauge_Max, count.total, TAG_DONE);
+          window.shownumber(count.left);
         }
-        if (result) break;
       }
       const tickwait w = ticker.wait(haswindow ? sigs : 0);
       if (w.signals & SIGBREAKF_CTRL_C) {
-        result = COUNTDOWN_ABORTED;
+        count.result = COUNTDOWN_ABORTED;
         SetSignal(SIGBREAKF_CTRL_C, SIGBREAKF_CTRL_C);  // the caller's loops see it too
         break;
       }
       if (!w.ticked) continue;  // the subticks advance on timer ticks only
       ticker.start();
-      tick += 1;
-      if (haswindow) SetAttrs(window.gauge, MUIA_Gauge_Current, tick, TAG_DONE);
-      if (tick >= total) result = COUNTDOWN_GRAB;
-      subtick += 1;
-      if (subtick > 24) {
-        subtick = 0;
-        if (left > 0) {
-          left -= 1;
-          if (haswindow) {
-            window.shownumber(left);
-            window.update(0, 0);
-          }
-          sendcountdowntick(statusport);
+      const countdownstate::step s = count.advance();
+      if (haswindow) SetAttrs(window.gauge, MUIA_Gauge_Current, count.tick, TAG_DONE);
+      if (s.second) {
+        if (haswindow) {
+          window.shownumber(count.left);
+          window.update(0, 0);
         }
       } else if (haswindow) {
-        window.update(std::min<LONG>(255, 255 * 2 * subtick / 25), 100 * subtick / 25);
+        window.update(s.fade, s.percent);
       }
+      if (s.sound) sendcountdowntick(statusport);
     }
   }
+  const LONG result = count.result;
   if (result == COUNTDOWN_GRAB) {
     Delay(10);  // the window is gone from the screen before the shutter
     shutter(statusport, job);

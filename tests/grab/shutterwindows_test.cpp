@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "grab/countdown.h"
+#include "grab/countdownstate.h"
 #include "grab/infowindow.h"
 #include "grab/iris.h"
 #include "grab/statusmessage.h"
@@ -60,6 +61,58 @@ TEST_F(shutterwindows, CountdownTicksOnceASecondThenFiresTheShutter) {
                                           STATUS_PLAYSAMPLE}))
         << withwindow;
   }
+}
+
+// The count itself, press by press and tick by tick: the numbers shown, the sounds, the end.
+TEST_F(shutterwindows, CountdownButtons) {
+  struct run {
+    std::vector<LONG> shown;  // the number after each second
+    int sounds = 0, ticks = 0;
+    LONG result = 0, total = 0;
+  };
+  // presses: (tick index, button) pairs, each pressed just before that tick.
+  auto count = [](LONG delay, std::vector<std::pair<int, LONG>> presses) {
+    countdownstate c(delay);
+    run r;
+    for (int t = 0; c.result == 0 && t < 100000; ++t) {
+      for (const auto& [at, id] : presses)
+        if (at == t) c.press(id);
+      if (c.result) break;
+      const auto s = c.advance();
+      r.ticks++;
+      if (s.second) r.shown.push_back(c.left);
+      r.sounds += s.sound;
+    }
+    r.result = c.result;
+    r.total = c.total;
+    return r;
+  };
+  const run plain = count(3, {});
+  EXPECT_EQ(plain.shown, (std::vector<LONG>{2, 1, 0}));
+  EXPECT_EQ(plain.sounds, 3);
+  EXPECT_EQ(plain.ticks, 74);  // the first tick is 40 ms after the start, the last 2.96 s
+  EXPECT_EQ(plain.result, COUNTDOWN_GRAB);
+  // Grab ends the count at the next tick with one last sound.
+  const run grab = count(10, {{30, COUNTDOWNID_GRAB}});
+  EXPECT_EQ(grab.ticks, 31);
+  EXPECT_EQ(grab.shown.back(), 0);
+  EXPECT_EQ(grab.sounds, 3);  // the first second, the one at tick 25, the last
+  EXPECT_EQ(grab.result, COUNTDOWN_GRAB);
+  // +1 twice: two more seconds, two gauge steps of 25 ticks.
+  const run plus = count(3, {{10, COUNTDOWNID_PLUSONE}, {20, COUNTDOWNID_PLUSONE}});
+  EXPECT_EQ(plus.total, 125);
+  EXPECT_EQ(plus.sounds, 5);
+  EXPECT_EQ(plus.shown, (std::vector<LONG>{2, 3, 2, 1, 0}));  // the presses showed 3 and 4 at once
+  EXPECT_EQ(plus.ticks, 124);
+  // Abort and the close request: aborted, no more ticks.
+  for (LONG id : {COUNTDOWNID_ABORT, COUNTDOWNID_CLOSE}) {
+    const run aborted = count(3, {{5, id}});
+    EXPECT_EQ(aborted.result, COUNTDOWN_ABORTED);
+    EXPECT_EQ(aborted.ticks, 5);
+    EXPECT_EQ(aborted.sounds, 1);
+  }
+  // An unknown ID changes nothing.
+  EXPECT_EQ(count(3, {{5, 77}}).ticks, 74);
 }
 
 TEST_F(shutterwindows, NoDelayFiresAtOnceAndCtrlCAborts) {
