@@ -120,6 +120,9 @@ struct canvasinstance {
   // of the last output, and whether it is valid.
   LONG shownleft, showntop, shownzoom, shownoffsetx, shownoffsety;
   WORD shownvalid;
+  // Work done by the draws so far (pixels blended into the composite, pixels scaled into the
+  // zoomed view), for the tests and the benchmark that check what a redraw touches.
+  int64_t composedpixels, scaledpixels;
 
   // ---- undo ----
   MUI_CustomClass* undolistclass;

@@ -148,6 +148,7 @@ void composebox(canvasinstance* c, LONG x0, LONG y0, LONG x1, LONG y1, bool prev
   const uint32_t fill = c->background == BACKGROUND_WHITE ? 0x00FFFFFFu : 0x00000000u;
   BitMap* out = c->composite;
   const int64_t area = int64_t(box.x1 - box.x0 + 1) * (box.y1 - box.y0 + 1);
+  c->composedpixels += area;
   bands(box.y0, box.y1, area * int64_t(stack.size() + 1), [&](LONG ya, LONG yb) {
     const size_t w = size_t(box.x1 - box.x0 + 1);
     for (LONG y = ya; y <= yb; y++) {
@@ -218,6 +219,7 @@ void scaleview(canvasinstance* c, rect v) {
   if (v.empty()) return;
   const int32_t zoom = c->zoom;
   const size_t w = size_t(v.x1 - v.x0 + 1);
+  c->scaledpixels += int64_t(w) * (v.y1 - v.y0 + 1);
   bands(v.y0, v.y1, int64_t(w) * (v.y1 - v.y0 + 1), [&](LONG ya, LONG yb) {
     for (LONG y = ya; y <= yb; y++) {
       LONG sy = c->top + std::min<LONG>(LONG(int64_t(y) * 100 / zoom), c->visheight - 1);
