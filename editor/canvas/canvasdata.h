@@ -102,6 +102,7 @@ struct canvasinstance {
   Region* carry;         // K: pixels to blend again at the next draw
   Region* preview;       // R: pixels covered by this draw's preview and markers
   Region* border;        // the part of the inner box outside the picture (view coordinates)
+  Region* stale;         // composite pixels not blended yet because they were out of view
 
   // ---- view ----
   LONG viewwidth, viewheight;    // inner box

@@ -166,6 +166,23 @@ void composebox(canvasinstance* c, LONG x0, LONG y0, LONG x1, LONG y1, bool prev
   });
 }
 
+void freshencomposite(canvasinstance* c, LONG x0, LONG y0, LONG x1, LONG y1) {
+  if (!c->composite || !c->stale->RegionRectangle) return;
+  Region* part = NewRegion();
+  if (!part) return;
+  Rectangle k = {WORD(std::max<LONG>(x0, 0)), WORD(std::max<LONG>(y0, 0)), WORD(std::min(x1, c->width - 1)),
+                 WORD(std::min(y1, c->height - 1))};
+  if (k.MinX > k.MaxX || k.MinY > k.MaxY) {
+    DisposeRegion(part);
+    return;
+  }
+  OrRegionRegion(c->stale, part);
+  AndRectRegion(part, &k);
+  ClearRectRegion(c->stale, &k);
+  eachrect(part, [&](const rect& r) { composebox(c, r.x0, r.y0, r.x1, r.y1, false, 0); });
+  DisposeRegion(part);
+}
+
 namespace {
 
 // ---- markers (complement mode: drawn twice they vanish; the carry region redraws them away) ----
@@ -314,7 +331,19 @@ IPTR canvasdrawmethod(canvasinstance* c, ULONG flags) {
     ClearRegion(c->dirty);
     orrect(c->dirty, {0, 0, c->width - 1, c->height - 1});
   }
-  // D holds what changed and what the previous draw's preview and markers covered.
+  // D holds what changed and what the previous draw's preview and markers covered. Only the part
+  // in view is blended now; the rest waits in the stale region, and what of that region has come
+  // into view is blended now as well.
+  {
+    const rect v = c->shown ? rect{c->left, c->top, c->left + c->viswidth - 1, c->top + c->visheight - 1}
+                            : rect{0, 0, c->width - 1, c->height - 1};
+    Rectangle vr = {WORD(v.x0), WORD(v.y0), WORD(v.x1), WORD(v.y1)};
+    OrRegionRegion(c->stale, c->dirty);  // D: everything pending
+    ClearRegion(c->stale);
+    OrRegionRegion(c->dirty, c->stale);  // and a copy of it
+    AndRectRegion(c->dirty, &vr);        // now: the part in view
+    ClearRectRegion(c->stale, &vr);      // later: the rest
+  }
   eachrect(c->dirty, [&](const rect& k) { composebox(c, k.x0, k.y0, k.x1, k.y1, false, 0); });
   if (havepreview && c->previewmaxx >= 0 && c->previewmaxy >= 0) {
     rect p = intersect({c->previewminx, c->previewminy, c->previewmaxx, c->previewmaxy},
@@ -339,6 +368,7 @@ IPTR canvasdrawmethod(canvasinstance* c, ULONG flags) {
   std::swap(c->dirty, c->carry);  // the carried pixels are the next draw's dirty region
   if (c->navtick) {
     c->navtick = FALSE;
+    freshencomposite(c, c->navx, c->navy, c->navx + c->navviswidth - 1, c->navy + c->navvisheight - 1);
     if (c->navview)
       DoMethod(c->navview, MUIM_NAVVIEW_UPDATE, c->compositerp, c->navx, c->navy, c->width, c->height, c->obj);
   }

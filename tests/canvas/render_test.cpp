@@ -166,7 +166,8 @@ TEST_F(Render, AScrollRescalesOnlyTheNewStrips) {
     int64_t composed = c->composedpixels, scaled = c->scaledpixels;
     SetAttrs(canvas, MUIA_CANVAS_LEFT, 300 + k.dx, TAG_DONE);
     SetAttrs(canvas, MUIA_CANVAS_TOP, 200 + k.dy, TAG_DONE);
-    EXPECT_EQ(c->composedpixels, composed) << "a scroll blends nothing again";
+    EXPECT_LE(c->composedpixels - composed, int64_t(k.dx) * c->visheight + int64_t(std::abs(k.dy)) * c->viswidth)
+        << "a scroll blends at most what came into view";
     EXPECT_LE(c->scaledpixels - scaled, k.most);
     auto ref = reference(c);
     LONG w = std::min<LONG>(c->zoomwidth, 200), h = std::min<LONG>(c->zoomheight, 100);
@@ -195,6 +196,29 @@ TEST_F(Render, ACrosshairMarkerLeavesNoTrace) {
   EXPECT_EQ(shown(10, 30), 0xFF102030u);
   EXPECT_EQ(shown(40, 7), 0xFF102030u);
   EXPECT_EQ(c->composite->pixels[7 * c->composite->stride + 10], 0xFF102030u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Render, OutOfViewChangesWaitUntilTheyAreSeen) {
+  ASSERT_NE(makeshown(100, 100, MUIA_CANVAS_WIDTH, 1000, MUIA_CANVAS_HEIGHT, 1000, MUIA_CANVAS_BACKGROUND, 2,
+                      MUIA_CANVAS_CHECKCOLOUR1, 0x000000),
+            nullptr);
+  canvasinstance* c = inst();
+  int64_t before = c->composedpixels;
+  newlayer(-1, solid(1000, 1000, 0xFF00FF00), 1000, 1000);
+  EXPECT_EQ(c->composedpixels - before, 100 * 100) << "only the part in view is blended";
+  EXPECT_EQ(c->composite->pixels[500 * c->composite->stride + 500], 0u) << "the rest is still stale (never blended)";
+  freshencomposite(c, 500, 500, 500, 500);
+  EXPECT_EQ(c->composite->pixels[500 * c->composite->stride + 500], 0xFF00FF00u);
+  set(canvas, MUIA_CANVAS_LEFT, 900);
+  EXPECT_EQ(shown(50, 50), 0xFF00FF00u) << "scrolled into view, blended on the way";
+  std::vector<uint32_t> all(1000 * 1000);
+  LONG w = 1000, h = 1000;
+  DoMethod(canvas, MUIM_CANVAS_GETIMAGE, GETIMAGE_ALL, all.data(), &w, &h, FALSE);
+  EXPECT_EQ(all, solid(1000, 1000, 0xFF00FF00));
 }
 
 }  // namespace
