@@ -519,6 +519,9 @@ IPTR canvascleanup(IClass* cl, Object* obj, Msg msg) {
   c->compositeinfo = nullptr;
   c->composite = nullptr;
   c->compositerp = nullptr;
+  taskfree(c->stalerows);
+  c->stalerows = nullptr;
+  c->stalerowcount = 0;
   c->setup = FALSE;
   return DoSuperMethodA(cl, obj, msg);
 }

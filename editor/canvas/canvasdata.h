@@ -103,6 +103,8 @@ struct canvasinstance {
   Region* preview;       // R: pixels covered by this draw's preview and markers
   Region* border;        // the part of the inner box outside the picture (view coordinates)
   Region* stale;         // composite pixels not blended yet because they were out of view
+  UBYTE* stalerows;      // per composite row: 1 when the row waits to be blended (below 100 %
+  LONG stalerowcount;    //   only the rows the view samples are blended); with the composite
 
   // ---- view ----
   LONG viewwidth, viewheight;    // inner box

@@ -137,9 +137,16 @@ TEST_F(Render, EveryZoomShowsWhatThePlatformScalerGives) {
     ASSERT_EQ(window(std::min<LONG>(c->zoomwidth, 160), std::min<LONG>(c->zoomheight, 120)).size(),
               size_t(std::min<LONG>(c->zoomwidth, 160)) * std::min<LONG>(c->zoomheight, 120));
     auto ref = reference(c);
+    const auto pic = pattern(300, 200);
     LONG w = std::min<LONG>(c->zoomwidth, 160), h = std::min<LONG>(c->zoomheight, 120);
     for (LONG y = 0; y < h; y++)
-      for (LONG x = 0; x < w; x++) ASSERT_EQ(shown(x, y), ref[size_t(y) * c->zoomwidth + x]) << x << "," << y;
+      for (LONG x = 0; x < w; x++) {
+        ASSERT_EQ(shown(x, y), ref[size_t(y) * c->zoomwidth + x]) << x << "," << y;
+        // And from the layer itself, not through the composite: nearest neighbour of the view.
+        LONG cx = c->left + std::min<LONG>(x * 100 / c->zoom, c->viswidth - 1);
+        LONG cy = c->top + std::min<LONG>(y * 100 / c->zoom, c->visheight - 1);
+        ASSERT_EQ(shown(x, y), pic[size_t(cy) * 300 + cx]) << x << "," << y;
+      }
   }
   // Pinned by hand: at 200 % view pixel (5, 3) shows canvas pixel (left + 2, top + 1).
   set(canvas, MUIA_CANVAS_ZOOMINDEX, 14);
