@@ -12,7 +12,7 @@
 #include "grab/resize.h"
 #include "platform/graphics/graphics.h"
 #include "platform/multimedia/imageencode.h"
-#include "tests/grab/savefixture.h"
+#include "tests/save/savefixture.h"
 
 using namespace savetest;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "grab/textvars.h"
-#include "tests/grab/savefixture.h"
+#include "tests/save/savefixture.h"
 
 using namespace savetest;
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "grab/filename.h"
-#include "tests/grab/savefixture.h"
+#include "tests/save/savefixture.h"
 
 using namespace savetest;
 

@@ -12,7 +12,7 @@
 #include "platform/cybergraphics/cybergraphics.h"
 #include "platform/intuition/intuition.h"
 #include "platform/timer/clock.h"
-#include "tests/grab/savefixture.h"
+#include "tests/save/savefixture.h"
 
 using namespace savetest;
 

@@ -22,7 +22,7 @@
 #include "platform/exec/faults.h"
 #include "platform/intuition/intuition.h"
 #include "platform/mui/request.h"
-#include "tests/grab/savefixture.h"
+#include "tests/save/savefixture.h"
 #include "tests/support/netpbm.h"
 
 using namespace savetest;
