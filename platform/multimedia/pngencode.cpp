@@ -202,7 +202,8 @@ constexpr unsigned MAX_STRIPS = 8;
 
 struct strip {
   uint32_t y0 = 0, y1 = 0;  // rows y0..y1-1
-  std::vector<uint8_t> filtered, rows, z;
+  uint32_t d0 = 0;          // zlib: rows d0..y0-1 of the strip above, filtered again as its dictionary
+  std::vector<uint8_t> filtered, rows, z, z2;  // z2: zlib's try beside libdeflate's
   libdeflate_compressor* compressor = nullptr;
   size_t zn = 0;            // compressed bytes, then the joined piece's length
   uint32_t adler = 1;       // of the filtered bytes
@@ -239,16 +240,74 @@ bool finalblock(const uint8_t* z, size_t n, uint64_t& header, uint64_t& end) {
   return found;
 }
 
-// Filters rows y0..y1-1 (the row above y0 as the previous one) and compresses them; every strip
-// but the last is made ready to be followed by another.
+// Which deflate a level uses. libdeflate writes smaller files than zlib at the low levels and is
+// several times faster at all. From level 6 on neither always wins: libdeflate (one level up)
+// on text and flat windows, zlib with libpng's own settings (the strategy for filtered rows) on
+// grainy, photo-like parts (a probe of each strip's first 128 KB guessed wrong often enough to
+// lose to libpng). There each strip is compressed by both and the smaller piece kept; zlib's try
+// is primed with the end of the strip above as its dictionary, so its matches reach across
+// strips as in one stream.
+bool zlibfor(int level) { return level >= 6; }
+int libdeflatelevel(int level) { return level >= 6 ? std::min(level + 1, 9) : level; }
+
+// The libdeflate piece of a strip in st.z: all but the last get their final-block bit cleared and
+// an empty stored block after them, so that the next piece follows at a byte boundary.
+bool libdeflatestrip(strip& st, size_t dict, bool last) {
+  st.zn = libdeflate_deflate_compress(st.compressor, st.filtered.data() + dict, st.filtered.size() - dict,
+                                      st.z.data(), st.z.size() - 6);
+  if (!st.zn) return false;
+  if (last) return true;
+  uint64_t header = 0, end = 0;
+  if (!finalblock(st.z.data(), st.zn, header, end) || (end + 7) / 8 != st.zn) return false;
+  st.z[header >> 3] &= uint8_t(~(1u << (header & 7)));
+  // The stored block's 3 header bits after the end, then to the byte boundary, LEN 0, NLEN ~0.
+  if (end % 8 == 0 || 8 - end % 8 < 3) st.z[st.zn++] = 0;
+  for (uint8_t b : {0x00, 0x00, 0xFF, 0xFF}) st.z[st.zn++] = b;
+  return true;
+}
+
+// Raw deflate of the strip's rows through zlib into st.z2, ending on a sync flush unless it is the
+// last; its length, 0 on failure.
+size_t zlibstrip(strip& st, size_t dict, int level, bool last) {
+  z_stream s{};
+  if (deflateInit2(&s, level, Z_DEFLATED, -15, 8, Z_FILTERED) != Z_OK) return 0;
+  size_t skip = dict > 32768 ? dict - 32768 : 0;
+  if (dict && deflateSetDictionary(&s, st.filtered.data() + skip, uInt(dict - skip)) != Z_OK) {
+    deflateEnd(&s);
+    return 0;
+  }
+  const uint8_t* in = st.filtered.data() + dict;
+  size_t left = st.filtered.size() - dict;
+  s.next_out = st.z2.data();
+  s.avail_out = uInt(std::min<size_t>(st.z2.size(), 0x7FFFFFFF));
+  int r = Z_OK;
+  while (r == Z_OK) {
+    uInt n = uInt(std::min<size_t>(left, size_t(1) << 30));
+    s.next_in = const_cast<Bytef*>(in);
+    s.avail_in = n;
+    bool end = n == left;
+    r = deflate(&s, end ? (last ? Z_FINISH : Z_SYNC_FLUSH) : Z_NO_FLUSH);
+    in += n - s.avail_in;
+    left -= n - s.avail_in;
+    if (end && (last ? r == Z_STREAM_END : (r == Z_OK && s.avail_out > 0 && left == 0))) break;
+    if (r != Z_OK || s.avail_out == 0) r = Z_BUF_ERROR;
+  }
+  size_t n = (r == Z_OK || r == Z_STREAM_END) ? std::min<size_t>(st.z2.size(), 0x7FFFFFFF) - s.avail_out : 0;
+  deflateEnd(&s);
+  return n;
+}
+
+// Filters rows y0..y1-1 (the row above y0 as the previous one; for zlib also the dictionary
+// rows before them) and compresses them; every strip but the last is made ready to be followed
+// by another.
 void runstrip(strip& st, const uint32_t* px, uint32_t w, int level, bool last) {
   size_t stride = size_t(w) * 4;
   uint8_t* prev = st.rows.data() + PAD;
   uint8_t* cur = prev + stride + PAD;
-  if (st.y0 > 0) rowbytes(px + size_t(st.y0 - 1) * w, w, true, prev);
-  for (uint32_t y = st.y0; y < st.y1; y++) {
+  if (st.d0 > 0) rowbytes(px + size_t(st.d0 - 1) * w, w, true, prev);
+  for (uint32_t y = st.d0; y < st.y1; y++) {
     rowbytes(px + size_t(y) * w, w, true, cur);
-    uint8_t* dst = st.filtered.data() + size_t(y - st.y0) * (stride + 1);
+    uint8_t* dst = st.filtered.data() + size_t(y - st.d0) * (stride + 1);
     if (level == 0) {
       dst[0] = 0;
       std::memcpy(dst + 1, cur, stride);
@@ -257,16 +316,16 @@ void runstrip(strip& st, const uint32_t* px, uint32_t w, int level, bool last) {
     }
     std::swap(cur, prev);
   }
-  st.adler = libdeflate_adler32(1, st.filtered.data(), st.filtered.size());
-  st.zn = libdeflate_deflate_compress(st.compressor, st.filtered.data(), st.filtered.size(), st.z.data(), st.z.size() - 6);
-  if (!st.zn) return;
-  if (!last) {
-    uint64_t header = 0, end = 0;
-    if (!finalblock(st.z.data(), st.zn, header, end) || (end + 7) / 8 != st.zn) return;
-    st.z[header >> 3] &= uint8_t(~(1u << (header & 7)));
-    // An empty stored block: its 3 header bits after the end, then to the byte boundary, LEN 0, NLEN ~0.
-    if (end % 8 == 0 || 8 - end % 8 < 3) st.z[st.zn++] = 0;
-    for (uint8_t b : {0x00, 0x00, 0xFF, 0xFF}) st.z[st.zn++] = b;
+  size_t dict = size_t(st.y0 - st.d0) * (stride + 1);
+  st.adler = libdeflate_adler32(1, st.filtered.data() + dict, st.filtered.size() - dict);
+  if (!libdeflatestrip(st, dict, last)) return;
+  if (zlibfor(level)) {
+    size_t zn = zlibstrip(st, dict, level, last);
+    if (!zn) return;
+    if (zn < st.zn) {
+      st.z.swap(st.z2);
+      st.zn = zn;
+    }
   }
   st.crc = uint32_t(crc32(0, st.z.data(), uInt(st.zn)));
   st.ok = true;
@@ -320,24 +379,29 @@ encodeerror encodepngstrips(const uint32_t* px, uint32_t w, uint32_t h, int leve
       strip& s = parts[i];
       s.y0 = i * per;
       s.y1 = std::min(h, s.y0 + per);
-      uint64_t n = (uint64_t(stride) + 1) * (s.y1 - s.y0);
+      s.d0 = s.y0;
+      if (zlibfor(level))  // rows enough for a 32 KB dictionary
+        s.d0 = s.y0 - std::min<uint32_t>(s.y0, uint32_t((32768 + stride) / (stride + 1)));
+      uint64_t n = (uint64_t(stride) + 1) * (s.y1 - s.d0);
       if (!reserve(s.filtered, n) || !reserve(s.rows, 2 * (stride + PAD))) {
         release();
         return encodeerror::nomemory;
       }
       s.filtered.resize(size_t(n));
       s.rows.assign(2 * (stride + PAD), 0);
-      s.compressor = libdeflate_alloc_compressor(level);
+      s.compressor = libdeflate_alloc_compressor(libdeflatelevel(level));
       if (!s.compressor) {
         release();
         return encodeerror::nomemory;
       }
-      uint64_t bound = libdeflate_deflate_compress_bound(s.compressor, size_t(n)) + 6;  // + the joining block
-      if (!reserve(s.z, bound)) {
+      uint64_t bound = std::max<uint64_t>(libdeflate_deflate_compress_bound(s.compressor, size_t(n)),
+                                          compressBound(uLong(std::min<uint64_t>(n, 0xFFFFFFFF))) + n / 1024) + 64;
+      if (!reserve(s.z, bound) || (zlibfor(level) && !reserve(s.z2, bound))) {
         release();
         return encodeerror::nomemory;
       }
       s.z.resize(size_t(bound));
+      if (zlibfor(level)) s.z2.resize(size_t(bound));
     }
   } catch (const std::bad_alloc&) {
     release();
@@ -359,7 +423,8 @@ encodeerror encodepngstrips(const uint32_t* px, uint32_t w, uint32_t h, int leve
   for (const strip& s : parts) {
     if (!s.ok) return encodeerror::codec;
     total += s.zn;
-    adler = uint32_t(adler32_combine(adler, s.adler, z_off_t(s.filtered.size())));
+    size_t rowsbytes = size_t(s.y1 - s.y0) * (stride + 1);
+    adler = uint32_t(adler32_combine(adler, s.adler, z_off_t(rowsbytes)));
   }
   if (total > 0x7FFFFFFF) return encodeerror::codec;
   if (!reserve(out, total + 64)) return encodeerror::nomemory;
