@@ -38,6 +38,18 @@ decodeerror decodepng(const uint8_t* data, size_t size, decodedpicture& out, con
     png_image_free(&img);
     return e;
   }
+  // A deflate stream expands at most 1032 times, so the input bounds the rows it can hold: a
+  // picture whose rows (filter byte and packed pixels, IHDR's depth and colour type) need more
+  // than that is cut short, refused before its pixels take any memory.
+  {
+    const uint8_t* ihdr = data + 16;  // begin_read checked that IHDR comes first and is whole
+    uint64_t channels = ihdr[9] == 2 ? 3 : ihdr[9] == 4 ? 2 : ihdr[9] == 6 ? 4 : 1;
+    uint64_t rowbytes = 1 + (uint64_t(img.width) * channels * ihdr[8] + 7) / 8;
+    if (rowbytes * img.height > uint64_t(size) * 1032) {
+      png_image_free(&img);
+      return decodeerror::truncated;
+    }
+  }
   bool alpha = img.format & PNG_FORMAT_FLAG_ALPHA;
   // Native 0xAARRGGBB words: bytes B,G,R,A on a little-endian machine.
   img.format = std::endian::native == std::endian::little ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
@@ -119,16 +131,23 @@ decodeerror jpegrun(const uint8_t* data, size_t size, decodedpicture& out, const
   cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
   jpeg_start_decompress(&cinfo);
   uint32_t w = cinfo.output_width, h = cinfo.output_height;
-  if ((e = makedeep(out, w, h, 24, false)) != decodeerror::none ||
-      !allocate(row, uint64_t(w) * cinfo.output_components, uint8_t(0))) {
+  if (!allocate(row, uint64_t(w) * cinfo.output_components, uint8_t(0))) {
     jpeg_destroy_decompress(&cinfo);
     return decodeerror::nomemory;
   }
+  // The picture's memory grows as rows arrive: a small file that claims a large picture runs out
+  // (truncated) long before it could take the whole picture's memory.
+  out.width = w, out.height = h, out.depth = 24, out.hasalpha = false;
   bool inverted = cinfo.saw_Adobe_marker;  // Adobe writes CMYK inverted
   while (cinfo.output_scanline < h) {
     JSAMPROW rows[1] = {row.data()};
     uint32_t y = cinfo.output_scanline;
     if (jpeg_read_scanlines(&cinfo, rows, 1) != 1) break;
+    if (uint64_t(y + 1) * w > out.argb.size() &&
+        !growrows(out.argb, uint64_t(y + 1) * w, uint64_t(w) * h, out.argb.empty())) {
+      jpeg_destroy_decompress(&cinfo);
+      return decodeerror::nomemory;
+    }
     uint32_t* dst = out.argb.data() + size_t(y) * w;
     for (uint32_t x = 0; x < w; x++) {
       const uint8_t* p = row.data() + size_t(x) * cinfo.output_components;
@@ -143,6 +162,7 @@ decodeerror jpegrun(const uint8_t* data, size_t size, decodedpicture& out, const
   }
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
+  if (out.argb.size() != uint64_t(w) * h) return decodeerror::truncated;
   return decodeerror::none;
 }
 

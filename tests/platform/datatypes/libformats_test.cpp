@@ -2,6 +2,8 @@
 // formats' own encoders, then broken on purpose.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <gif_lib.h>
 #include <webp/encode.h>
 #include <zlib.h>
@@ -74,6 +76,19 @@ TEST(LibFormats, PngHeaderSizesAreChecked) {
     EXPECT_EQ(decodepng(b.data(), b.size(), pic), k.expected) << k.what;
     EXPECT_TRUE(pic.argb.empty());
   }
+  // A small file that claims 8192 x 8192 cannot hold its rows: refused before the picture's
+  // memory is taken (the allocation point is never asked).
+  {
+    bytes b = file;
+    for (int i = 0; i < 4; i++) b[16 + i] = b[20 + i] = uint8_t(8192u >> (24 - 8 * i));
+    uint32_t crc = uint32_t(crc32(0, b.data() + 12, 17));
+    for (int i = 0; i < 4; i++) b[29 + i] = uint8_t(crc >> (24 - 8 * i));
+    platform::failnth("PictureAlloc", 0);
+    decodedpicture pic;
+    EXPECT_EQ(decodepng(b.data(), b.size(), pic), decodeerror::truncated);
+    EXPECT_EQ(platform::faultcount("PictureAlloc"), 0u);
+    platform::clearfaults();
+  }
   bytes bad = file;
   bad[file.size() - 20] ^= 0x55;  // inside the compressed data
   decodedpicture pic;
@@ -104,6 +119,16 @@ TEST(LibFormats, JpegIsOpaqueAndClose) {
       EXPECT_EQ(decodejpeg(big.data(), big.size(), pic), decodeerror::toolarge);
       big[i + 7] = 0, big[i + 8] = 0;
       EXPECT_NE(decodejpeg(big.data(), big.size(), pic), decodeerror::none);
+      // 8192 x 8192 (256 MB of pixels) from a few hundred bytes: the data runs out in the first
+      // rows and the picture is refused having taken memory for those rows only (this test
+      // runs in a process of its own, so the peak before it is small).
+      big[i + 5] = big[i + 7] = 0x20, big[i + 6] = big[i + 8] = 0;
+      rusage before{}, after{};
+      getrusage(RUSAGE_SELF, &before);
+      EXPECT_EQ(decodejpeg(big.data(), big.size(), pic), decodeerror::truncated);
+      getrusage(RUSAGE_SELF, &after);
+      EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 32 * 1024) << "kB more at the peak";
+      EXPECT_TRUE(pic.argb.empty());
       break;
     }
 }
