@@ -1,6 +1,8 @@
 #include "editor/canvas/raster.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "imaging/argbimage.h"
@@ -9,7 +11,7 @@
 
 LONG lerppercent(LONG a, LONG b, LONG percent) { return LONG(int64_t(a) + (int64_t(b) - a) * percent / 100); }
 
-LONG modifierpercent(const modifierrecord& m, LONG speed, LONG pressure) {
+LONG modifierpercent(const stampmodifier& m, LONG speed, LONG pressure) {
   LONG p = 0;
   if (m.mode == 1)
     p = LONG(int64_t(speed) * 100 / std::max<LONG>(m.fullspeed, 1));
@@ -20,13 +22,13 @@ LONG modifierpercent(const modifierrecord& m, LONG speed, LONG pressure) {
 
 namespace {
 
-bool active(const modifierrecord* m) { return m && m->mode != 0; }
+bool active(const stampmodifier* m) { return m && m->mode != 0; }
 
 LONG generatedside(LONG kind, LONG size) { return kind == 1 ? 2 * size + 1 : size; }
 
 }  // namespace
 
-LONG stamphalfsize(const brushview& brush, const modifierrecord* size) {
+LONG stamphalfsize(const brushview& brush, const stampmodifier* size) {
   LONG h = std::max(brush.handlex, brush.handley);
   h = std::max(h, std::max(brush.width - 1 - brush.handlex, brush.height - 1 - brush.handley));
   if (!active(size) || brush.fallback) return h;
@@ -84,7 +86,7 @@ struct stampstate {
     none = !pixels || width < 1 || height < 1;
   }
   // The size modifier at this percentage (clamped to 0..100).
-  void resize(const modifierrecord& m, LONG percent) {
+  void resize(const stampmodifier& m, LONG percent) {
     if (brush->fallback) return;
     percent = std::clamp<LONG>(percent, 0, 100);
     if (percent == scale) return;
@@ -157,11 +159,12 @@ void stampmask(const std::vector<UBYTE>& stamp, LONG sw, LONG sh, UBYTE* mask, L
 
 // Walks every record of the list with the tool's walker, calling put(x, y, speed, pressure) at
 // every stamp position. margin widens the clip box by the largest stamp.
-template <typename P>
+// segmentend() runs after every segment (and after a record's dots).
+template <typename P, typename E>
 void walkrecords(const polygonlist& list, LONG tool, const rastersettings& st, LONG offsetx, LONG offsety,
-                 LONG clipx0, LONG clipy0, LONG clipx1, LONG clipy1, P&& put, stampstate& ss) {
+                 LONG clipx0, LONG clipy0, LONG clipx1, LONG clipy1, P&& put, E&& segmentend, stampstate& ss) {
   for (LONG r = 0; r < list.records(); r++) {
-    const polyrecord rec = list.record(r);
+    const polycopy rec = list.record(r);
     ss.reset();
     if (rec.count <= 0) continue;
     if (rec.count == 1 || tool == TOOLKIND_DOT) {
@@ -171,6 +174,7 @@ void walkrecords(const polygonlist& list, LONG tool, const rastersettings& st, L
         if (x < clipx0 || x > clipx1 || y < clipy0 || y > clipy1) continue;
         put(LONG(x), LONG(y), rec.speed[i], rec.pressure[i]);
       }
+      segmentend();
       continue;
     }
     LONG position = 0;
@@ -183,8 +187,100 @@ void walkrecords(const polygonlist& list, LONG tool, const rastersettings& st, L
                                const LONG pr = steps ? LONG(p1 + (int64_t(p2) - p1) * k / steps) : p1;
                                put(x, y, sp, pr);
                              });
+      segmentend();
     }
   }
+}
+
+// The sweep: when every stamp is the brush at full level, every pattern byte is set, and every
+// row of the brush's coverage is one run overlapping the next row's, the stamps of one segment
+// cover one contiguous run per mask row (consecutive stamps move by one pixel). The rows' runs are
+// collected while walking and each is set once when the segment ends: the same bytes as stamping
+// each position, at a fraction of the writes.
+struct brushruns {
+  std::vector<LONG> first, last;  // per brush row; first > last: empty
+};
+
+bool rowruns(const brushview& b, brushruns& runs) {
+  runs.first.assign(size_t(b.height), 1);
+  runs.last.assign(size_t(b.height), 0);
+  LONG prevfirst = 0, prevlast = -1;
+  bool started = false, ended = false;
+  for (LONG r = 0; r < b.height; r++) {
+    const uint32_t* row = b.pixels + int64_t(r) * b.width;
+    LONG a = 0;
+    while (a < b.width && !(row[a] >> 24)) a++;
+    if (a == b.width) {
+      if (started) ended = true;
+      continue;
+    }
+    if (ended) return false;  // a gap between covered rows
+    LONG e = b.width - 1;
+    while (!(row[e] >> 24)) e--;
+    for (LONG x = a; x <= e; x++)
+      if (!(row[x] >> 24)) return false;  // two runs in one row
+    if (started && (a > prevlast || e < prevfirst)) return false;
+    runs.first[size_t(r)] = a;
+    runs.last[size_t(r)] = e;
+    prevfirst = a;
+    prevlast = e;
+    started = true;
+  }
+  return started;
+}
+
+bool sweepable(const brushview& b, const rastersettings& st) {
+  if (st.pattern)
+    for (LONG i = 0; i <= std::max<LONG>(st.patternlast, 0); i++)
+      if (!st.pattern[i]) return false;
+  brushruns runs;
+  return rowruns(b, runs);
+}
+
+void sweepstroke(UBYTE* mask, LONG mw, LONG mh, const polygonlist& list, LONG offsetx, LONG offsety, LONG tool,
+                 const rastersettings& st, stampstate& ss, LONG margin) {
+  const brushview& b = st.brush;
+  brushruns runs;
+  rowruns(b, runs);
+  // Empty brush rows hold a run that no min or max picks up (positions stay within the clip box,
+  // far from these bounds), so the row loop has no branch and vectorises.
+  constexpr LONG NONE = 1 << 29;
+  std::vector<LONG> first(size_t(b.height)), last(size_t(b.height));
+  for (size_t r = 0; r < first.size(); r++) {
+    const bool empty = runs.first[r] > runs.last[r];
+    first[r] = empty ? NONE : runs.first[r];
+    last[r] = empty ? -NONE : runs.last[r];
+  }
+  std::vector<LONG> lo(size_t(mh), NONE), hi(size_t(mh), -NONE);
+  LONG top = mh, bottom = -1;
+  walkrecords(
+      list, tool, st, offsetx, offsety, -margin, -margin, mw - 1 + margin, mh - 1 + margin,
+      [&](LONG x, LONG y, LONG, LONG) {
+        const LONG sx = x - b.handlex, sy = y - b.handley;
+        const LONG r0 = std::max<LONG>(0, -sy), r1 = std::min<LONG>(b.height - 1, mh - 1 - sy);
+        if (r0 > r1) return;
+        LONG* l = lo.data() + sy;
+        LONG* h = hi.data() + sy;
+        const LONG* f = first.data();
+        const LONG* e = last.data();
+        for (LONG r = r0; r <= r1; r++) {
+          l[r] = std::min(l[r], sx + f[r]);
+          h[r] = std::max(h[r], sx + e[r]);
+        }
+        top = std::min(top, sy + r0);
+        bottom = std::max(bottom, sy + r1);
+      },
+      [&] {
+        for (LONG y = std::max<LONG>(top, 0); y <= bottom; y++) {
+          const LONG a = std::max<LONG>(lo[size_t(y)], 0), e = std::min<LONG>(hi[size_t(y)], mw - 1);
+          if (a <= e) std::memset(mask + int64_t(y) * mw + a, 0xFF, size_t(e - a + 1));
+          lo[size_t(y)] = NONE;
+          hi[size_t(y)] = -NONE;
+        }
+        top = mh;
+        bottom = -1;
+      },
+      ss);
 }
 
 }  // namespace
@@ -200,7 +296,7 @@ bool rastershape(UBYTE* mask, LONG mw, LONG mh, const polygonlist& list, LONG of
     myareadraw filler;
     if (filler.init(AREADRAW_MASK, mw, mh, list.largest() + 12, mask, nullptr)) {
       for (LONG r = 0; r < list.records(); r++) {
-        const polyrecord rec = list.record(r);
+        const polycopy rec = list.record(r);
         filler.clear(FALSE);
         std::vector<LONG> xs(rec.x, rec.x + rec.count), ys(rec.y, rec.y + rec.count);
         for (LONG i = 0; i < rec.count; i++) {
@@ -218,6 +314,10 @@ bool rastershape(UBYTE* mask, LONG mw, LONG mh, const polygonlist& list, LONG of
     std::vector<UBYTE> stamp;
     LONG madefor = -1;  // the scale the coverage stamp was made for
     const LONG margin = stamphalfsize(b, modifiers ? st.size : nullptr) * 2 + 2;
+    if (tool != TOOLKIND_DOT && !(modifiers && (active(st.opacity) || active(st.size))) && sweepable(b, st)) {
+      sweepstroke(mask, mw, mh, list, offsetx, offsety, tool, st, ss, margin);
+      return true;
+    }
     walkrecords(
         list, tool, st, offsetx, offsety, -margin, -margin, mw - 1 + margin, mh - 1 + margin,
         [&](LONG x, LONG y, LONG speed, LONG pressure) {
@@ -230,7 +330,7 @@ bool rastershape(UBYTE* mask, LONG mw, LONG mh, const polygonlist& list, LONG of
           stampmask(stamp, ss.width, ss.height, mask, mw, mh, int64_t(x) - ss.handlex, int64_t(y) - ss.handley,
                     UBYTE(level));
         },
-        ss);
+        [] {}, ss);
   }
   return true;
 }
@@ -256,7 +356,7 @@ void argbstroke(uint32_t* buffer, LONG ox, LONG oy, LONG w, LONG h, const polygo
       [&](LONG x, LONG y, LONG, LONG) {
         composite(pixels, 0, 0, b.width * 4, buffer, x - b.handlex, y - b.handley, w, h, b.width, b.height, opacity);
       },
-      ss);
+      [] {}, ss);
 }
 
 }  // namespace
@@ -274,7 +374,7 @@ void fillpreview(uint32_t* buffer, LONG originx, LONG originy, LONG width, LONG 
   myareadraw filler;
   if (!filler.init(AREADRAW_ARGB, width, height, list.largest() + 12, layer.data(), nullptr)) return;
   for (LONG r = 0; r < list.records(); r++) {
-    const polyrecord rec = list.record(r);
+    const polycopy rec = list.record(r);
     filler.clear(FALSE);
     std::vector<LONG> xs(rec.x, rec.x + rec.count), ys(rec.y, rec.y + rec.count);
     for (LONG i = 0; i < rec.count; i++) {

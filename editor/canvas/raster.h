@@ -39,7 +39,7 @@ struct brushview {
   bool fallback; // the canvas's default brush: the size modifier leaves it alone
 };
 
-struct modifierrecord {
+struct stampmodifier {
   WORD mode;       // 0 off, 1 velocity, 2 pressure
   WORD inverse;
   WORD fullspeed;  // pixels per 100 ms; values below 1 count as 1
@@ -50,8 +50,8 @@ struct rastersettings {
   brushview brush;
   const UBYTE* pattern;  // at least patternlast + 1 bytes; NULL: stamp at every step
   LONG patternlast;
-  const modifierrecord* opacity;  // NULL or mode 0: off
-  const modifierrecord* size;
+  const stampmodifier* opacity;  // NULL or mode 0: off
+  const stampmodifier* size;
 };
 
 constexpr LONG TOOLKIND_DOT = 0;
@@ -60,9 +60,9 @@ constexpr LONG TOOLKIND_PEN = 1;
 // a + (b - a) x percent / 100, truncating.
 LONG lerppercent(LONG a, LONG b, LONG percent);
 // The modifier's percentage for a stamp with this speed and pressure (not clamped).
-LONG modifierpercent(const modifierrecord& m, LONG speed, LONG pressure);
+LONG modifierpercent(const stampmodifier& m, LONG speed, LONG pressure);
 // The largest half size (handle) a stamp of this brush reaches under the size modifier.
-LONG stamphalfsize(const brushview& brush, const modifierrecord* size);
+LONG stamphalfsize(const brushview& brush, const stampmodifier* size);
 
 // The generated brush of kind 1..5 at size (round: radius, 2 size + 1 wide; others: side).
 // Returns false (out empty) for other kinds and sizes below 1.

@@ -82,7 +82,7 @@ void ellipsepoints(shapepoints& s, LONG cx, LONG cy, LONG rx, LONG ry, LONG limi
   }
 }
 
-void penpoints(shapepoints& s, const std::vector<pointnode>& list, const pointnode* current, bool filled, LONG limit) {
+void penpoints(shapepoints& s, const std::vector<strokepoint>& list, const strokepoint* current, bool filled, LONG limit) {
   s.clear();
   const LONG room = std::max<LONG>(limit - (current ? 1 : 0) - (filled ? 1 : 0), 0);
   const size_t n = std::min<size_t>(list.size(), size_t(room));
@@ -130,7 +130,7 @@ void deboor(const std::vector<double>& px, const std::vector<double>& py, LONG n
 
 }  // namespace
 
-void splinepoints(shapepoints& s, const std::vector<pointnode>& list, LONG pendingx, LONG pendingy, LONG order,
+void splinepoints(shapepoints& s, const std::vector<strokepoint>& list, LONG pendingx, LONG pendingy, LONG order,
                   LONG samples, bool filled, LONG limit) {
   s.clear();
   LONG k = std::clamp<LONG>(order, 1, MAXORDER);
@@ -147,7 +147,7 @@ void splinepoints(shapepoints& s, const std::vector<pointnode>& list, LONG pendi
   std::vector<double> px, py;
   px.reserve(list.size() + 2 * size_t(k));
   py.reserve(list.size() + 2 * size_t(k));
-  for (const pointnode& p : list) {
+  for (const strokepoint& p : list) {
     px.push_back(p.x);
     py.push_back(p.y);
   }

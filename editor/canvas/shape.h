@@ -24,7 +24,7 @@
 #include "platform/exec/types.h"
 
 // One recorded input point (the canvas's point list holds these in stroke order).
-struct pointnode {
+struct strokepoint {
   LONG x, y;
   LONG speed;     // pixels per 100 ms when the point was recorded
   LONG pressure;  // 0..255
@@ -54,11 +54,11 @@ void circleradius(LONG startx, LONG starty, LONG x, LONG y, bool circle, LONG* r
 // The angular step of an outline of radius r (2 sin(1 / r) / 2, at most 5.0; radius 0 gives 5.0).
 float ellipsestep(LONG r);
 // The recorded points, then the current point when given, then the first point again when filled.
-void penpoints(shapepoints& s, const std::vector<pointnode>& list, const pointnode* current, bool filled, LONG limit);
+void penpoints(shapepoints& s, const std::vector<strokepoint>& list, const strokepoint* current, bool filled, LONG limit);
 
 // Spline settings are clamped to order 1..16 and 1..64 samples per segment; the sample count is
 // lowered so that the curve stays within limit points. pending is the pointer position.
-void splinepoints(shapepoints& s, const std::vector<pointnode>& list, LONG pendingx, LONG pendingy, LONG order,
+void splinepoints(shapepoints& s, const std::vector<strokepoint>& list, LONG pendingx, LONG pendingy, LONG order,
                   LONG samples, bool filled, LONG limit);
 // The j-th knot of the spline's knot vector (uniform; clamped at both ends unless closed).
 LONG splineknot(bool closed, LONG n, LONG k, LONG j);

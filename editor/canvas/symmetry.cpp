@@ -20,7 +20,7 @@ LONG polygonlist::newpolygon(LONG n) {
   return first;
 }
 
-void polygonlist::appendrecord(const polyrecord& r, LONG dx, LONG dy, bool floorzero) {
+void polygonlist::appendrecord(const polycopy& r, LONG dx, LONG dy, bool floorzero) {
   const LONG b = newpolygon(r.count);
   for (LONG i = 0; i < r.count; i++) {
     LONG px = r.x[i] + dx, py = r.y[i] + dy;

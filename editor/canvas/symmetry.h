@@ -22,7 +22,7 @@
 
 constexpr LONG TILE_MIN = 4;
 
-struct polyrecord {
+struct polycopy {
   LONG count;
   const LONG* x;
   const LONG* y;
@@ -36,7 +36,7 @@ struct polygonlist {
 
   polygonlist() { start.push_back(0); }
   LONG records() const { return LONG(start.size()) - 1; }
-  polyrecord record(LONG i) const {
+  polycopy record(LONG i) const {
     const LONG b = start[size_t(i)], e = start[size_t(i) + 1];
     return {e - b, x.data() + b, y.data() + b, speed.data() + b, pressure.data() + b};
   }
@@ -45,7 +45,7 @@ struct polygonlist {
   void clear() { x.clear(); y.clear(); speed.clear(); pressure.clear(); start.assign(1, 0); }
   // Appends a record of n points; returns the index of its first point.
   LONG newpolygon(LONG n);
-  void appendrecord(const polyrecord& r, LONG dx, LONG dy, bool floorzero);
+  void appendrecord(const polycopy& r, LONG dx, LONG dy, bool floorzero);
 };
 
 struct symmetrysettings {

@@ -151,7 +151,7 @@ TEST(Raster, CoverageCountsAlphaNotColourBits) {
 }
 
 TEST(Raster, SizeModifierFollowsSpeedAndIsClamped) {
-  const modifierrecord size{1, 0, 25, 5, 10};
+  const stampmodifier size{1, 0, 25, 5, 10};
   std::vector<uint32_t> round;
   LONG side = 0;
   generatebrush(1, 2, round, &side);
@@ -206,6 +206,33 @@ TEST(Raster, ImageBrushStrokeAndPreviews) {
   fillpreview(fill.data(), 0, 0, 10, 10, listof(s), 0xFF0000FFu);
   EXPECT_EQ(fill[2 * 10 + 2], 0xFF0000FEu);
   EXPECT_EQ(fill[8 * 10 + 8], 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Raster, SweptStrokeSetsTheSameBytesAsStampingEveryStep) {
+  // The opacity modifier at a constant 100 % forces the stamp-by-stamp path with the same result.
+  std::vector<uint32_t> round;
+  LONG side = 0;
+  generatebrush(1, 6, round, &side);
+  const stampmodifier flat{1, 0, 25, 100, 100};
+  std::mt19937 rng(3);
+  std::uniform_int_distribution<LONG> c(-30, 130);
+  for (int trial = 0; trial < 40; trial++) {
+    shapepoints s;
+    for (int i = 0; i < 6; i++) s.add(c(rng), c(rng));
+    const polygonlist l = listof(s);
+    rastersettings swept{brushview{round.data(), side, side, side / 2, side / 2, 1, 6, false}, nullptr, 0, nullptr,
+                         nullptr};
+    rastersettings stamped = swept;
+    stamped.opacity = &flat;
+    maskfixture a(100, 100), b(100, 100);
+    rastershape(a.mask.data(), a.w, a.h, l, 0, 0, false, true, TOOLKIND_PEN, swept);
+    rastershape(b.mask.data(), b.w, b.h, l, 0, 0, false, true, TOOLKIND_PEN, stamped);
+    ASSERT_EQ(a.mask, b.mask) << "trial " << trial;
+  }
 }
 
 }  // namespace

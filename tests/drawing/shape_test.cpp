@@ -21,7 +21,7 @@ pts points(const shapepoints& s) {
 pts records(const polygonlist& l) {
   pts p;
   for (LONG r = 0; r < l.records(); r++) {
-    polyrecord rec = l.record(r);
+    polycopy rec = l.record(r);
     for (LONG i = 0; i < rec.count; i++) p.push_back({rec.x[i], rec.y[i]});
   }
   return p;
@@ -74,14 +74,14 @@ TEST(Shapes, AHugeCircleStaysWithinTheLimit) {
 }
 
 TEST(Shapes, PenAndPolygonPointsCloseWhenFilled) {
-  const std::vector<pointnode> list{{0, 0, 1, 2}, {10, 0, 3, 4}, {10, 10, 5, 6}};
+  const std::vector<strokepoint> list{{0, 0, 1, 2}, {10, 0, 3, 4}, {10, 10, 5, 6}};
   shapepoints s;
   penpoints(s, list, nullptr, true, 8000);
   EXPECT_EQ(points(s), (pts{{0, 0}, {10, 0}, {10, 10}, {0, 0}}));
   EXPECT_EQ(s.speed[3], 1);
   EXPECT_EQ(s.pressure[3], 2);
-  const std::vector<pointnode> poly{{0, 0, 0, 0}, {20, 0, 0, 0}};
-  const pointnode cur{20, 20, 0, 0};
+  const std::vector<strokepoint> poly{{0, 0, 0, 0}, {20, 0, 0, 0}};
+  const strokepoint cur{20, 20, 0, 0};
   penpoints(s, poly, &cur, false, 8000);
   EXPECT_EQ(s.count(), 3);
   penpoints(s, poly, &cur, true, 8000);
@@ -89,7 +89,7 @@ TEST(Shapes, PenAndPolygonPointsCloseWhenFilled) {
 }
 
 TEST(Spline, ClampedCurveRunsFromFirstToPendingPoint) {
-  const std::vector<pointnode> list{{0, 0, 0, 0}, {100, 0, 0, 0}};
+  const std::vector<strokepoint> list{{0, 0, 0, 0}, {100, 0, 0, 0}};
   shapepoints s;
   splinepoints(s, list, 100, 100, 2, 10, false, 8000);
   ASSERT_EQ(s.count(), 21);
@@ -105,7 +105,7 @@ TEST(Spline, ClampedCurveRunsFromFirstToPendingPoint) {
 }
 
 TEST(Spline, SettingsThatDivideOrLoopAreClampedAndTheCurveIsCapped) {
-  std::vector<pointnode> list;
+  std::vector<strokepoint> list;
   for (LONG i = 0; i < 2000; i++) list.push_back({i, (i % 2) * 50, 0, 0});
   shapepoints s;
   splinepoints(s, list, 3000, 0, 0, 0, false, 8000);  // order 0 and 0 samples
