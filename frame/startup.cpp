@@ -10,6 +10,7 @@
 #include "frame/textbuffer.h"
 #include "platform/exec/exec.h"
 #include "platform/mui/mui.h"
+#include "widgets/widgets.h"
 
 const userlibrary userlibraries[13] = {
     {"openurl.library", 2, FALSE},
@@ -58,14 +59,17 @@ using classfield = MUI_CustomClass* globalblock::*;
 struct auxclass {
   classfield field;
   CONST_STRPTR supername;
+  MUI_CustomClass* (*make)();  // the class with its behaviour; NULL: a placeholder on supername
 };
-// Creation order; freeclasses goes the other way.
+// Creation order; freeclasses goes the other way. The four colour classes follow them, made
+// together by makecolourclasses.
 const auxclass auxclasses[] = {
-    {&globalblock::rotopictureclass, "Area.mui"},      {&globalblock::valuepairclass, "Menuitem.mui"},
-    {&globalblock::opacitybarclass, "Numeric.mui"},    {&globalblock::prefsliderclass, "Slider.mui"},
-    {&globalblock::positionclass, "Group.mui"},        {&globalblock::countdownclass, "Area.mui"},
-    {&globalblock::colourdropareaclass, "Area.mui"},   {&globalblock::colourswatchclass, "Area.mui"},
-    {&globalblock::colourpopupclass, "Group.mui"},     {&globalblock::colouradjustclass, "Group.mui"},
+    {&globalblock::rotopictureclass, "Area.mui", makerotopictureclass},
+    {&globalblock::valuepairclass, "Menuitem.mui", nullptr},
+    {&globalblock::opacitybarclass, "Numeric.mui", makeopacitybarclass},
+    {&globalblock::prefsliderclass, "Slider.mui", nullptr},
+    {&globalblock::positionclass, "Group.mui", makepositionclass},
+    {&globalblock::countdownclass, "Area.mui", makecountdownclass},
 };
 
 // The dispatcher of a class whose behaviour its own subsystem has not given it yet. Like every
@@ -100,13 +104,14 @@ globalblock* classglobal(IClass* cl) { return cl ? reinterpret_cast<globalblock*
 BOOL makeclasses() {
   globalblock* g = currentglobal();
   for (const auto& c : auxclasses) {
-    g->*c.field = newcustomclass(c.supername, nullptr, 0, passdispatcher);
+    g->*c.field = c.make ? c.make() : newcustomclass(c.supername, nullptr, 0, passdispatcher);
     if (!(g->*c.field)) return FALSE;
   }
-  return TRUE;
+  return makecolourclasses();
 }
 
 void freeclasses() {
+  freecolourclasses();
   for (size_t i = sizeof auxclasses / sizeof auxclasses[0]; i-- > 0;) deleteclass(auxclasses[i].field);
 }
 
