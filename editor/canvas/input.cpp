@@ -107,11 +107,10 @@ void startshape(canvasinstance* c, LONG x, LONG y) {
 
 void mousemove(canvasinstance* c, LONG x, LONG y, bool over) {
   if (!activelayer(c)) {
+    // No pointer status without a layer; the mode's own handling still follows.
     if (c->strokestate) { c->strokestate = 0; requestupdate(c); }
     if (c->pointerinside) { c->pointerinside = FALSE; requestupdate(c); }
-    return;
-  }
-  if (over) {
+  } else if (over) {
     canvaslayer* l = activelayer(c);
     setself(c, MUIA_CANVAS_POINTERX, IPTR(SIPTR(x)));
     setself(c, MUIA_CANVAS_POINTERY, IPTR(SIPTR(y)));

@@ -4,8 +4,9 @@
 // by the size, softened by a box or Gaussian blur and moved off the text in a direction.
 //
 // texttobrush() takes the Text Creation window's settings as one record (the editor fills it from
-// its gadgets) and returns a new picture whose pixel buffer a brush takes over (newbrush, kind 6,
-// size 0), or NULL when nothing was rendered. Limits: the text is cut at 2499 characters and 255
+// its gadgets) and returns a new picture, or NULL when nothing was rendered. Its pixels are an
+// argbimage buffer from the imaging allocator, so the editor hands them to its brush constructor
+// (kind image, size 0) and frees only the record. Limits: the text is cut at 2499 characters and 255
 // lines, the font text at 255 characters; the font size is clamped to 1..TEXTBRUSH_MAXFONTSIZE
 // (it is doubled for anti-aliasing); smoothness 0..12, boldness 0..10, size 30..300 percent,
 // distance 0..its maximum (at least 1); every picture size is at least 1 and at most 32767.

@@ -335,8 +335,11 @@ TEST_F(Drawing, RepeatDrawsTheLastOperationAgainFilledCirclesIncluded) {
   EXPECT_FALSE(get(canvas, MUIA_CANVAS_FILLED));
   // The current colour instead of the recorded one (flag 4).
   set(canvas, MUIA_CANVAS_COLOUR1, 0x0000FF);
+  const auto red = layerpixels();
   DoMethod(canvas, MUIM_CANVAS_REPEATLASTDRAWOP, 4);
   EXPECT_EQ(at(layerpixels(), 20, 15) & 0xFFu, 0xFEu);
+  DoMethod(canvas, MUIM_CANVAS_UNDO);
+  EXPECT_EQ(layerpixels(), red) << "a repeat undoes like any commit";
 }
 
 TEST_F(Drawing, LinePatternStampsEverySecondStep) {
@@ -407,6 +410,39 @@ TEST_F(Drawing, PreviewFollowsTheDragAndLeavesNoTrace) {
   MUI_Redraw(canvas, MADF_DRAWUPDATE);
   EXPECT_EQ(shown(10, 5), plain);
   EXPECT_EQ(at(layerpixels(), 10, 5), WHITE);
+}
+
+TEST_F(Drawing, EveryDragToolShowsItsPreviewBeforeTheCommit) {
+  struct previewcase {
+    const char* what;
+    LONG tool;
+    bool filled;
+    LONG x1, y1, x2, y2;  // the drag
+    LONG px, py;          // a pixel of the shape
+  };
+  const previewcase cases[] = {
+      {"pen", TOOL_PEN, false, 2, 2, 12, 2, 7, 2},
+      {"line", TOOL_LINE, false, 2, 2, 12, 12, 7, 7},
+      {"rectangle", TOOL_RECTANGLE, false, 5, 5, 15, 10, 15, 8},
+      {"filled rectangle", TOOL_RECTANGLE, true, 5, 5, 15, 10, 10, 8},
+      {"circle", TOOL_CIRCLE, false, 20, 15, 25, 15, 20, 10},
+      {"filled ellipse", TOOL_ELLIPSE, true, 20, 15, 30, 20, 20, 15},
+      {"arrow", TOOL_ARROW, false, 5, 15, 35, 15, 35, 15},
+  };
+  for (const previewcase& c : cases) {
+    start();
+    set(canvas, MUIA_CANVAS_TOOL, c.tool);
+    set(canvas, MUIA_CANVAS_FILLED, c.filled);
+    const ULONG plain = shown(c.px, c.py);
+    press(c.x1, c.y1);
+    move(c.x2, c.y2);
+    EXPECT_NE(shown(c.px, c.py), plain) << c.what << ": previewed";
+    EXPECT_EQ(at(layerpixels(), c.px, c.py), WHITE) << c.what << ": not drawn yet";
+    release(c.x2, c.y2);
+    done();
+    EXPECT_EQ(at(layerpixels(), c.px, c.py), RED) << c.what << ": committed";
+    closewindow();
+  }
 }
 
 TEST_F(Drawing, ModesEndWithTheirReportAndRestoreTheBrush) {
