@@ -1,5 +1,7 @@
 // Input of the canvas: the window's events and synthetic ones turned into strokes and gestures.
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 
@@ -43,6 +45,11 @@ double pointangle(double y, double x) {
 }
 
 void requestupdate(canvasinstance* c) { c->redrawrequest |= 1; }
+
+// a - b + extra in 64 bits, held in the LONG range (synthetic points may lie anywhere).
+LONG spanof(LONG a, LONG b, LONG extra) {
+  return LONG(std::clamp<int64_t>(int64_t(a) - b + extra, INT32_MIN, INT32_MAX));
+}
 
 void addpoint(canvasinstance* c, LONG x, LONG y) {
   if (LONG(c->engine->points.size()) >= shapelimit(c->width, c->height)) return;  // the point is dropped
@@ -134,7 +141,7 @@ void mousemove(canvasinstance* c, LONG x, LONG y, bool over) {
     case CANVASMODE_DRAW:
     case CANVASMODE_GRABBRUSH:
       if (c->strokestate) {
-        const LONG dw = x - c->startx + 1, dh = y - c->starty + 1;
+        const LONG dw = spanof(x, c->startx, 1), dh = spanof(y, c->starty, 1);
         c->dragwidth = dw;
         c->dragheight = dh;
         c->dragdiagonal = std::sqrt(double(dw) * dw + double(dh) * dh);
@@ -166,7 +173,7 @@ void mousemove(canvasinstance* c, LONG x, LONG y, bool over) {
         c->curx = x;
         c->cury = y;
         const brushrecord* b = c->savedbrush ? c->savedbrush : &defaultbrush;
-        const LONG w = x - c->startx + b->width, h = y - c->starty + b->height;
+        const LONG w = spanof(x, c->startx, b->width), h = spanof(y, c->starty, b->height);
         LONG rw = w, rh = h;
         if (c->keepaspect && b->width > 0 && b->height > 0) {
           if (std::labs(w) > std::labs(h)) rh = LONG(std::lround(double(w) * b->height / b->width));
@@ -183,7 +190,7 @@ void mousemove(canvasinstance* c, LONG x, LONG y, bool over) {
       break;
     case CANVASMODE_BRUSHROTATE:
       if (c->strokestate) {
-        const LONG dw = x - c->startx + 1, dh = y - c->starty + 1;
+        const LONG dw = spanof(x, c->startx, 1), dh = spanof(y, c->starty, 1);
         LONG a = LONG(90 - std::lround(pointangle(dw, dh) * 57.29578)) % 360;
         if (a < 0) a += 360;
         c->rotateangle = a;
@@ -232,7 +239,7 @@ IPTR selectdown(canvasinstance* c, LONG x, LONG y, bool over) {
     case CANVASMODE_BRUSHROTATE: {
       const brushrecord* b = c->savedbrush ? c->savedbrush : &defaultbrush;
       c->strokestate = 1;
-      c->startx = x - b->width;
+      c->startx = spanof(x, b->width, 0);
       c->starty = y;
       mousemove(c, x, y, over);
       break;

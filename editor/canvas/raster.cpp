@@ -159,6 +159,11 @@ void stampmask(const std::vector<UBYTE>& stamp, LONG sw, LONG sh, UBYTE* mask, L
 
 // Walks every record of the list with the tool's walker, calling put(x, y, speed, pressure) at
 // every stamp position. margin widens the clip box by the largest stamp.
+// A point moved by an offset, in 64 bits, kept where the walker's sums cannot overflow.
+LONG moved(LONG v, LONG offset) {
+  return LONG(std::clamp<int64_t>(int64_t(v) + offset, -(int64_t(1) << 30), int64_t(1) << 30));
+}
+
 // segmentend() runs after every segment (and after a record's dots).
 template <typename P, typename E>
 void walkrecords(const polygonlist& list, LONG tool, const rastersettings& st, LONG offsetx, LONG offsety,
@@ -180,7 +185,8 @@ void walkrecords(const polygonlist& list, LONG tool, const rastersettings& st, L
     LONG position = 0;
     for (LONG i = 1; i < rec.count; i++) {
       const LONG s1 = rec.speed[i - 1], s2 = rec.speed[i], p1 = rec.pressure[i - 1], p2 = rec.pressure[i];
-      position = patternline(rec.x[i - 1] + offsetx, rec.y[i - 1] + offsety, rec.x[i] + offsetx, rec.y[i] + offsety,
+      position = patternline(moved(rec.x[i - 1], offsetx), moved(rec.y[i - 1], offsety), moved(rec.x[i], offsetx),
+                             moved(rec.y[i], offsety),
                              st.pattern, st.patternlast, position, clipx0, clipy0, clipx1, clipy1,
                              [&](LONG x, LONG y, int64_t k, int64_t steps) {
                                const LONG sp = steps ? LONG(s1 + (int64_t(s2) - s1) * k / steps) : s1;
@@ -300,8 +306,8 @@ bool rastershape(UBYTE* mask, LONG mw, LONG mh, const polygonlist& list, LONG of
         filler.clear(FALSE);
         std::vector<LONG> xs(rec.x, rec.x + rec.count), ys(rec.y, rec.y + rec.count);
         for (LONG i = 0; i < rec.count; i++) {
-          xs[size_t(i)] += offsetx;
-          ys[size_t(i)] += offsety;
+          xs[size_t(i)] = moved(xs[size_t(i)], offsetx);
+          ys[size_t(i)] = moved(ys[size_t(i)], offsety);
         }
         filler.addpoints(xs.data(), ys.data(), rec.count);
         filler.draw(0xFF);
@@ -378,8 +384,8 @@ void fillpreview(uint32_t* buffer, LONG originx, LONG originy, LONG width, LONG 
     filler.clear(FALSE);
     std::vector<LONG> xs(rec.x, rec.x + rec.count), ys(rec.y, rec.y + rec.count);
     for (LONG i = 0; i < rec.count; i++) {
-      xs[size_t(i)] -= originx;
-      ys[size_t(i)] -= originy;
+      xs[size_t(i)] = moved(xs[size_t(i)], -originx);
+      ys[size_t(i)] = moved(ys[size_t(i)], -originy);
     }
     filler.addpoints(xs.data(), ys.data(), rec.count);
     filler.draw(colour);

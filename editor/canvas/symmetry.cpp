@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+// Copies far outside the canvas are kept, but within a range where no sum overflows.
+LONG held(int64_t v) { return LONG(std::clamp<int64_t>(v, -(int64_t(1) << 30), int64_t(1) << 30)); }
+LONG held(double v) { return held(int64_t(std::clamp(v, -1e10, 1e10))); }
+}  // namespace
+
 LONG polygonlist::largest() const {
   LONG m = 0;
   for (size_t i = 0; i + 1 < start.size(); i++) m = std::max(m, start[i + 1] - start[i]);
@@ -23,7 +29,7 @@ LONG polygonlist::newpolygon(LONG n) {
 void polygonlist::appendrecord(const polycopy& r, LONG dx, LONG dy, bool floorzero) {
   const LONG b = newpolygon(r.count);
   for (LONG i = 0; i < r.count; i++) {
-    LONG px = r.x[i] + dx, py = r.y[i] + dy;
+    LONG px = held(int64_t(r.x[i]) + dx), py = held(int64_t(r.y[i]) + dy);
     if (floorzero) {
       px = std::max<LONG>(px, 0);
       py = std::max<LONG>(py, 0);
@@ -68,14 +74,16 @@ void symmetryshape(polygonlist& list, const shapepoints& shape, const symmetryse
       const float radians = float(angle) * 0.017453292f;
       const double ca = std::cos(double(radians)), sa = std::sin(double(radians));
       for (LONG i = 0; i < n; i++) {
-        rx[size_t(i)] = LONG(std::lround(dx[size_t(i)] * ca - dy[size_t(i)] * sa));
-        ry[size_t(i)] = LONG(std::lround(dx[size_t(i)] * sa + dy[size_t(i)] * ca));
+        rx[size_t(i)] = held(std::round(dx[size_t(i)] * ca - dy[size_t(i)] * sa));
+        ry[size_t(i)] = held(std::round(dx[size_t(i)] * sa + dy[size_t(i)] * ca));
       }
       LONG b = list.newpolygon(n);
-      for (LONG i = 0; i < n; i++) put(b + i, i, st.centrex + rx[size_t(i)], st.centrey + ry[size_t(i)]);
+      for (LONG i = 0; i < n; i++)
+        put(b + i, i, held(int64_t(st.centrex) + rx[size_t(i)]), held(int64_t(st.centrey) + ry[size_t(i)]));
       if (st.mirror) {
         b = list.newpolygon(n);
-        for (LONG i = 0; i < n; i++) put(b + i, i, st.centrex - rx[size_t(i)], st.centrey + ry[size_t(i)]);
+        for (LONG i = 0; i < n; i++)
+          put(b + i, i, held(int64_t(st.centrex) - rx[size_t(i)]), held(int64_t(st.centrey) + ry[size_t(i)]));
       }
     }
   } else {
@@ -86,7 +94,7 @@ void symmetryshape(polygonlist& list, const shapepoints& shape, const symmetryse
       for (int64_t tx = ox; tx <= int64_t(canvaswidth) + tw; tx += tw) {
         const LONG b = list.newpolygon(n);
         for (LONG i = 0; i < n; i++)
-          put(b + i, i, LONG(shape.x[size_t(i)] - x0 + tx), LONG(shape.y[size_t(i)] - y0 + ty));
+          put(b + i, i, held(int64_t(shape.x[size_t(i)]) - x0 + tx), held(int64_t(shape.y[size_t(i)]) - y0 + ty));
       }
     }
   }
