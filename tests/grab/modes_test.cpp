@@ -56,12 +56,6 @@ class modes : public grabbing {
   Window* c = nullptr;
 };
 
-void drag(LONG x0, LONG y0, const std::vector<std::pair<LONG, LONG>>& path) {
-  platform::movepointer(x0, y0);
-  platform::pressbutton(IECODE_LBUTTON);
-  for (auto [x, y] : path) platform::movepointer(x, y);
-  platform::releasebutton(IECODE_LBUTTON);
-}
 
 struct moderow {
   const char* name;
