@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "frame/runtime.h"
-#include "grab/pendingreport.h"
+#include "grab/grabprocess.h"
 #include "grab/grabresult.h"
 #include "grab/loopticker.h"
 #include "platform/cybergraphics/cybergraphics.h"
@@ -220,7 +220,7 @@ LONG runiris(statuschannel* port, CONST_STRPTR samplepath, const grabjob* job) {
       const LONG depth = LONG(GetBitMapAttr(&front->BitMap, BMA_DEPTH));
       if (!vmemcheck(w, h, depth, 1)) {
         UnlockIBase(lock);
-        savereport(nullptr, GRABREPORT_DEBUG, "SKIPPING IRIS, not enough vmem!");
+        grabreportlog(GRABREPORT_DEBUG, "SKIPPING IRIS, not enough vmem!");
         return IRIS_SKIPPED;
       }
       picture = static_cast<uint32_t*>(taskalloc(size_t(uint64_t(w + 1) * 4 * uint64_t(h + 1))));
@@ -247,7 +247,7 @@ LONG runiris(statuschannel* port, CONST_STRPTR samplepath, const grabjob* job) {
       "GLIRIS: failed for no specific reason",       "GLIRIS: failed to initialise tinygl context",
       "GLIRIS: failed to allocate bitmap",           "GLIRIS: failed to obtain tinygl context",
       "GLIRIS: failed to open tinygl.library"};
-  if (result >= IRIS_FAILED && result <= IRIS_NOLIBRARY) savereport(nullptr, GRABREPORT_DEBUG, failures[result - IRIS_FAILED]);
+  if (result >= IRIS_FAILED && result <= IRIS_NOLIBRARY) grabreportlog(GRABREPORT_DEBUG, failures[result - IRIS_FAILED]);
   CloseScreen(copy);
   taskfree(picture);
   return result;
