@@ -125,14 +125,18 @@ void irisring(BitMap* target, const irisclip& clip, double x, double y, double R
   glEnd();
 }
 
+double irisradius(LONG w, LONG h, double cx, double cy) {
+  return std::max(w, h) / 2 + 10 +
+         std::max(std::abs(w / 2 - LONG(std::trunc(cx))), std::abs(h / 2 - LONG(std::trunc(cy))));
+}
+
 LONG iris(double cx, double cy, LONG w, LONG h, const uint32_t* picture, Screen* copy, statuschannel* port,
           CONST_STRPTR samplepath, iriscallback callback) {
   const LONG M = std::max(w, h), S = M + 20;
   const LONG ox = (S - w) / 2, oy = (S - h) / 2;
   // The centre in the square: the screen picture lies at (ox, oy) in it.
   const double x = cx + ox, y = cy + oy;
-  const double R = M / 2 + 10 +
-                   std::max(std::abs(w / 2 - LONG(std::trunc(cx))), std::abs(h / 2 - LONG(std::trunc(cy))));
+  const double R = irisradius(w, h, cx, cy);
 
   Library* gl = OpenLibrary("tinygl.library", 0);
   if (!gl) return IRIS_NOLIBRARY;

@@ -36,6 +36,8 @@ using iriscallback = LONG (*)(statuschannel* port, CONST_STRPTR samplepath);
 
 LONG runiris(statuschannel* port, CONST_STRPTR samplepath, const grabjob* job);
 BOOL vmemcheck(LONG width, LONG height, LONG depth, LONG count);
+// R: the ring's size for a w x h screen and a centre (screen coordinates); the ring reaches 1.5 R.
+double irisradius(LONG w, LONG h, double cx, double cy);
 // picture: the snapshot of the front screen (w x h ARGB, rows w apart).
 LONG iris(double cx, double cy, LONG width, LONG height, const uint32_t* picture, Screen* copy, statuschannel* port,
           CONST_STRPTR samplepath, iriscallback callback);
