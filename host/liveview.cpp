@@ -421,6 +421,10 @@ void viewmain(viewshare& v) {
   }
   platform::setdamagehook(nullptr);
   platform::setdisplaychanged(nullptr);
+  // Input sent in the last round (keys typed just before the window closed) gets the moment the
+  // old fixed-rate loop gave it to reach a modal loop on the host task before that task is told
+  // to end.
+  SDL_Delay(30);
   for (UWORD k : heldkeys) sendkey(k, true);  // nothing stays held once the view is gone
   for (UWORD b : heldbuttons) platform::releasebutton(b);
   if (!v.windowshot.empty()) {
