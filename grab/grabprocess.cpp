@@ -10,7 +10,7 @@
 #include "grab/drawers.h"
 #include "grab/grabmodes.h"
 #include "grab/grabresult.h"
-#include "grab/pendingentries.h"
+#include "grab/infowindow.h"
 #include "grab/liveness.h"
 
 namespace {
@@ -158,7 +158,7 @@ void grabreport(const grabjob* job, LONG kind, CONST_STRPTR text) {
     textcopy(&title, "\033o\033P[ffff0000]");
     textappend(&title, getcatstr("ERROR", 130));
   }
-  callinfowindow(title.text, text, kind, job);
+  infowindow(title.text, text, kind, job);
 }
 
 void grabreportlog(LONG kind, CONST_STRPTR text) { grabreport(nullptr, kind, text); }

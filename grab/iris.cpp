@@ -269,9 +269,10 @@ LONG runiris(statuschannel* port, CONST_STRPTR samplepath, const grabjob* job) {
     return IRIS_SKIPPED;
   }
   double cx = w / 2, cy = h / 2;
-  if (job) {
-    cx = job->regionminx + job->regionmaxwidth / 2;
-    cy = job->regionminy + job->regionmaxheight / 2;
+  LONG rx, ry;
+  if (job && grabregioncentre(job, &rx, &ry)) {  // the centre of all grabbed regions' union box
+    cx = rx;
+    cy = ry;
   }
   const LONG result = iris(cx, cy, w, h, picture, copy, port, samplepath, sendplaysample);
   static constexpr CONST_STRPTR failures[] = {
