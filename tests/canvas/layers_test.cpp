@@ -187,3 +187,44 @@ TEST_F(Layers, MoreThan256LayersAreFlattenedWithoutOverrun) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a layer panel and a history panel would show.
+TEST_F(Layers, TheListsDisplayLayersAndRecords) {
+  ASSERT_NE(makeshown(20, 20, MUIA_CANVAS_WIDTH, 20, MUIA_CANVAS_HEIGHT, 20, MUIA_CANVAS_ONTEXT, "Shown"), nullptr);
+  canvasinstance* c = inst();
+  newlayer(0, solid(20, 20, 0xFF000000), 20, 20, "Grab");
+  canvaslayer* l = getlayer(c, 0);
+  l->opacity = 128;
+  const char* cols[7] = {};
+  DoMethod(c->layerlist, MUIM_List_Display, l, cols);
+  const std::vector<std::string> want = {"Shown", "Grab", "0,0", "20x20", "50%", "", ""};
+  for (int i = 0; i < 7; i++) EXPECT_EQ(std::string(cols[i]), want[size_t(i)]) << i;
+  l->locked = TRUE;
+  l->visible = FALSE;
+  DoMethod(c->layerlist, MUIM_List_Display, l, cols);
+  EXPECT_STREQ(cols[0], "Off");
+  EXPECT_STREQ(cols[1], "\033bGrab") << "a locked layer in bold";
+  EXPECT_STREQ(cols[5], "Locked");
+
+  DoMethod(canvas, MUIM_CANVAS_CLEARLAYER, CLEARLAYER_ALL);
+  DoMethod(canvas, MUIM_CANVAS_UNDO);
+  const char* ucols[3] = {};
+  DoMethod(c->undolist, MUIM_List_Display, getundo(c, 1), ucols);
+  EXPECT_STREQ(ucols[0], "Add Layer");
+  EXPECT_STREQ(ucols[1], "");
+  DoMethod(c->undolist, MUIM_List_Display, getundo(c, 2), ucols);
+  EXPECT_STREQ(ucols[0], "\033P[909090]Clear Layer") << "undone: dimmed";
+  EXPECT_STREQ(ucols[1], "");
+  // The context menu's one item flushes (after asking).
+  platform::mui::scriptrequest(1);
+  Object* strip = reinterpret_cast<Object*>(DoMethod(c->undolist, MUIM_ContextMenuBuild, 0, 0));
+  ASSERT_NE(strip, nullptr);
+  Object* item = platform::mui::findudata(strip, 1);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(DoMethod(c->undolist, MUIM_ContextMenuChoice, item), 1u);
+  EXPECT_EQ(undoentries(), 1);
+}
+
+}  // namespace
