@@ -1,6 +1,7 @@
 // Layers: insert positions, names, refusals, flattening with GETIMAGE, clearing, opacity and
 // visibility, and the Add Layer and Clear Layer records undone and redone to the same pixels.
 #include "canvasfixture.h"
+#include "platform/cybergraphics/cybergraphics.h"
 #include "platform/exec/faults.h"
 
 using namespace canvastest;
@@ -225,6 +226,52 @@ TEST_F(Layers, TheListsDisplayLayersAndRecords) {
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(DoMethod(c->undolist, MUIM_ContextMenuChoice, item), 1u);
   EXPECT_EQ(undoentries(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Layers, SetupAfterCleanupKeepsTheLayersGraphics) {
+  ASSERT_NE(makeshown(16, 16, MUIA_CANVAS_WIDTH, 16, MUIA_CANVAS_HEIGHT, 16), nullptr);
+  newlayer(0, solid(16, 16, 0xFF445566), 16, 16);
+  canvaslayer* l = getlayer(inst(), 0);
+  BitMap* bm = l->bitmap;
+  set(win, MUIA_Window_Open, FALSE);
+  EXPECT_EQ(inst()->composite, nullptr);
+  set(win, MUIA_Window_Open, TRUE);
+  EXPECT_EQ(l->bitmap, bm) << "not made again";
+  EXPECT_EQ(flatten(16, 16), solid(16, 16, 0xFF445566));
+}
+
+// A pixel record's rectangle is clipped on every side, right and bottom included.
+TEST_F(Layers, PixelRecordsClipToTheLayerOnEverySide) {
+  ASSERT_NE(makeshown(20, 20, MUIA_CANVAS_WIDTH, 20, MUIA_CANVAS_HEIGHT, 20), nullptr);
+  canvasinstance* c = inst();
+  newlayer(0, solid(20, 20, 0xFF0000FF), 20, 20);
+  canvaslayer* l = getlayer(c, 0);
+  const uint64_t bad = platform::outofrangeblits();
+  struct clipcase {
+    LONG x, y, w, h, savedw, savedh;
+  };
+  for (const clipcase& k : {clipcase{15, 15, 10, 10, 5, 5}, clipcase{-3, -4, 8, 8, 5, 4}, clipcase{-5, 2, 40, 3, 20, 3},
+                            clipcase{25, 0, 5, 5, 0, 0}}) {
+    undorecord* r = pushundo(c, UNDO_BITMAP, l, k.x, k.y, k.w, k.h, "Pen");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->saved ? LONG(GetBitMapAttr(r->saved, BMA_WIDTH)) : 0, k.savedw);
+    EXPECT_EQ(r->saved ? LONG(GetBitMapAttr(r->saved, BMA_HEIGHT)) : 0, k.savedh);
+    FillPixelArray(l->rastport, 0, 0, 20, 20, 0xFFFF0000);  // "the drawing"
+    DoMethod(canvas, MUIM_CANVAS_UNDO);
+    auto px = flatten(20, 20);
+    for (LONG y = 0; y < 20; y++)
+      for (LONG x = 0; x < 20; x++) {
+        bool inside = x >= k.x && x < k.x + k.w && y >= k.y && y < k.y + k.h;
+        ASSERT_EQ(px[size_t(y) * 20 + x], inside ? 0xFF0000FFu : 0xFFFF0000u) << x << "," << y;
+      }
+    FillPixelArray(l->rastport, 0, 0, 20, 20, 0xFF0000FF);
+  }
+  EXPECT_EQ(platform::outofrangeblits(), bad) << "no blit reached outside a bitmap";
+  EXPECT_STREQ(getundo(c, undoentries() - 1)->description, "Pen");
 }
 
 }  // namespace
