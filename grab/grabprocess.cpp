@@ -7,6 +7,7 @@
 #include "frame/errorcode.h"
 #include "frame/runtime.h"
 #include "frame/workerstart.h"
+#include "grab/drawers.h"
 #include "grab/grabmodes.h"
 #include "grab/grabresult.h"
 #include "grab/infowindow.h"
@@ -60,7 +61,8 @@ void reportresult(const grabjob* job, LONG result, CONST_STRPTR outpath) {
   if (!info) return;
   textbuf<1024> text;
   CONST_STRPTR builtin = getcatstr(info->text, info->catalog);
-  if (info->withpath) textformat(&text, builtin, outpath);
+  // The path goes into a MUI text: an escape character in it must not start a text escape.
+  if (info->withpath) textformat(&text, builtin, muisafetext(outpath).c_str());
   else textcopy(&text, builtin);
   grabreport(job, info->kind, text.text);
 }
