@@ -16,6 +16,7 @@
 #include "platform/dos/dos.h"
 #include "platform/intuition/intuition.h"
 #include "platform/mui/area.h"
+#include "platform/mui/controls.h"
 #include "platform/mui/group.h"
 #include "platform/mui/muidriver.h"
 #include "widgets/colour.h"
@@ -85,7 +86,7 @@ Object* addbrushentry(paintdata* d, Object* group, brushrecord* brush) {
   if (!e) return nullptr;
   DoMethod(group, OM_ADDMEMBER, IPTR(e));
   if (d->self)
-    DoMethod(e, MUIM_Notify, MUIA_Pressed, FALSE, IPTR(d->self), 4, MUIM_CallHook, IPTR(&d->hook), 27, IPTR(e));
+    DoMethod(e, MUIM_Notify, MUIA_Pressed, FALSE, IPTR(d->self), 5, MUIM_CallHook, IPTR(&d->hook), IPTR(d), 27, IPTR(e));
   return e;
 }
 

@@ -32,7 +32,7 @@ void tocanvas(paintdata* d, Object* src, ULONG attr, ULONG canvasattr) {
   notify(src, attr, MUIV_EveryTime, d->canvas, {MUIM_Set, canvasattr, MUIV_TriggerValue});
 }
 void tohook(paintdata* d, Object* src, ULONG attr, IPTR value, IPTR id, IPTR hookvalue) {
-  notify(src, attr, value, d->self, {MUIM_CallHook, IPTR(&d->hook), id, hookvalue});
+  notify(src, attr, value, d->self, {MUIM_CallHook, IPTR(&d->hook), IPTR(d), id, hookvalue});
 }
 void released(paintdata* d, Object* src, Object* dest, std::initializer_list<IPTR> method) {
   notify(src, MUIA_Pressed, FALSE, dest, method);

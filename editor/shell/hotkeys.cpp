@@ -140,7 +140,7 @@ void installeditorhotkeys(paintdata* d) {
   }
   ActivateCxObj(d->broker, TRUE);
   d->hotkeyhandler.ihn_Object = d->self;
-  d->hotkeyhandler.ihn_sigs = 1u << d->hotkeyport->mp_SigBit;
+  d->hotkeyhandler.ihn_Signals = 1u << d->hotkeyport->mp_SigBit;
   d->hotkeyhandler.ihn_Method = MUIM_PAINTCLASS_HOTKEY;
   if (Object* app = _app(d->self)) {
     DoMethod(app, MUIM_Application_AddInputHandler, IPTR(&d->hotkeyhandler));

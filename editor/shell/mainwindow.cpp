@@ -76,7 +76,7 @@ void tocanvas(paintdata* d, Object* src, ULONG attr, ULONG canvasattr) {
 }
 void tohook(paintdata* d, Object* src, ULONG attr, IPTR value, IPTR id, IPTR hookvalue) {
   if (src)
-    DoMethod(src, MUIM_Notify, attr, value, IPTR(d->self), 4, MUIM_CallHook, IPTR(&d->hook), id, hookvalue);
+    DoMethod(src, MUIM_Notify, attr, value, IPTR(d->self), 5, MUIM_CallHook, IPTR(&d->hook), IPTR(d), id, hookvalue);
 }
 void onrelease(paintdata* d, Object* src, Object* dest, std::initializer_list<IPTR> method) {
   if (!src || !dest) return;
@@ -140,9 +140,8 @@ Object* optionsbar(paintdata* d) {
   modepages[DRAWMODE_BRIGHTEN] = d->brighten = newslider(1, 255, 32);
   modepages[DRAWMODE_GRAIN] = d->grain = newslider(2, 254, 16);
   d->mosaicsize = newslider(1, 64, 5);
-  modepages[DRAWMODE_MOSAIC] = hgroup({d->mosaicsize, checklabel("Keep Alpha", nullptr)});
-  if (modepages[DRAWMODE_MOSAIC]) d->keepalpha = children(modepages[DRAWMODE_MOSAIC]).size() > 1
-                                                      ? children(modepages[DRAWMODE_MOSAIC])[1] : nullptr;
+  d->keepalpha = checklabel("Keep Alpha", nullptr);
+  modepages[DRAWMODE_MOSAIC] = hgroup({d->mosaicsize, d->keepalpha});
   modepages[DRAWMODE_CLEAR] = hgroup({d->colour2, valueslider(0, 255, 0, &d->colour2opacity)});
   d->drawmodepages = pages(modepages, DRAWMODE_COLOUR);
 
@@ -214,7 +213,7 @@ Object* optionsbar(paintdata* d) {
   Object* grid = columns(3, {d->drawmodecycle, d->drawmodepages, space(0), hgroup({d->colour1, space(0)}),
                              d->palettepages, space(0), d->currentbrushbutton, brushrow, space(0), d->toollabelpages,
                              d->tooloptionpages, space(0)});
-  return hgroup({grid, space(100)});
+  return hgroup({grid, space(100)}, {{MUIA_VertWeight, 0}});
 }
 
 Object* toolbox(paintdata* d) {
@@ -235,11 +234,11 @@ Object* toolbox(paintdata* d) {
                          icon(d, 18, MUIV_InputMode_RelVerify, PRESSMODE_HOLD),
                          icon(d, 19, MUIV_InputMode_RelVerify, PRESSMODE_HOLD),
                          icon(d, 17, MUIV_InputMode_RelVerify, PRESSMODE_HOLD)},
-                        {{MUIA_Group_Spacing, 0}});
+                        {{MUIA_Group_Spacing, 0}, {MUIA_VertWeight, 0}});
   for (LONG g : {18, 19, 35})
     if (d->gadgets[g]) SetAttrs(d->gadgets[g], MUIA_Disabled, TRUE, TAG_DONE);
   d->toolgroup = box;
-  return vgroup({box, space(5), space(5), space(5)});
+  return vgroup({box, space(5), space(5), space(5)}, {{MUIA_HorizWeight, 0}});
 }
 
 Object* statusbar(paintdata* d) {
@@ -294,7 +293,7 @@ Object* statusbar(paintdata* d) {
                  MUI_MakeObject(MUIO_VBar, 0), space(100), d->centretoggle, MUI_MakeObject(MUIO_VBar, 0), zoomout,
                  d->zoompop, zoomin, MUI_MakeObject(MUIO_VBar, 0), space(100)},
                 {{MUIA_Group_Spacing, 0}, {MUIA_InnerLeft, 0}, {MUIA_InnerRight, 0}, {MUIA_InnerTop, 0},
-                 {MUIA_InnerBottom, 0}, {MUIA_Frame, IPTR(MUIV_Frame_None)}});
+                 {MUIA_InnerBottom, 0}, {MUIA_Frame, IPTR(MUIV_Frame_None)}, {MUIA_VertWeight, 0}});
 }
 
 // The Brushes window, with its two pop-ups (resize and rotate) in the brush tools.
@@ -457,7 +456,7 @@ BOOL buildeditorgui(paintdata* d, const uint32_t* pixels, LONG width, LONG heigh
   // The rest holds objects that name the editor (palette entries, notifications to it): it is
   // built into these two groups once the editor exists (filleditorgui).
   *area = vgroup({}, {{MUIA_Group_Spacing, 0}});
-  *status = vgroup({MUI_MakeObject(MUIO_HBar, 0)}, {{MUIA_Group_Spacing, 0}});
+  *status = vgroup({MUI_MakeObject(MUIO_HBar, 0)}, {{MUIA_Group_Spacing, 0}, {MUIA_VertWeight, 0}});
   if (!*area || !*status || !d->canvasarea) {
     for (Object* o : {*area, *status, d->canvasarea})
       if (o) MUI_DisposeObject(o);

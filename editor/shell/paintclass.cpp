@@ -276,7 +276,7 @@ IPTR paintnew(IClass* cl, Object* obj, opSet* msg) {
   char path[1024];
   if (defaultpatternpath(d->datadir, path, sizeof path)) loadlinepatterns(d->patternlist, d->patternpop, d->patternpath, path);
   updatelinepattern(d);
-  DoMethod(d->canvas, MUIM_Notify, MUIA_CANVAS_TOOL, MUIV_EveryTime, IPTR(o), 4, MUIM_CallHook, IPTR(&d->hook), 25,
+  DoMethod(d->canvas, MUIM_Notify, MUIA_CANVAS_TOOL, MUIV_EveryTime, IPTR(o), 5, MUIM_CallHook, IPTR(&d->hook), IPTR(d), 25,
            MUIV_TriggerValue);
   return IPTR(o);
 }
@@ -374,7 +374,7 @@ IPTR paintsetup(IClass* cl, Object* obj, Msg msg) {
     }
   // A picture dropped on the editor's window becomes a brush; the notification is made once.
   if (win && !d->appnotified) {
-    DoMethod(win, MUIM_Notify, MUIA_AppMessage, MUIV_EveryTime, IPTR(obj), 4, MUIM_CallHook, IPTR(&d->hook), 26,
+    DoMethod(win, MUIM_Notify, MUIA_AppMessage, MUIV_EveryTime, IPTR(obj), 5, MUIM_CallHook, IPTR(&d->hook), IPTR(d), 26,
              MUIV_TriggerValue);
     d->appnotified = TRUE;
   }

@@ -83,11 +83,11 @@ void symmetrywindow(paintdata* d) {
     DoMethod(down, MUIM_Notify, MUIA_Timer, MUIV_EveryTime, IPTR(d->symcount), 2, MUIM_Numeric_Decrease, 1);
   for (auto [field, id] : {std::pair{d->tilewidth, 15}, std::pair{d->tileheight, 16}})
     if (field)
-      DoMethod(field, MUIM_Notify, MUIA_String_Acknowledge, MUIV_EveryTime, IPTR(d->self), 4, MUIM_CallHook, IPTR(&d->hook),
-               IPTR(id), IPTR(field));
+      DoMethod(field, MUIM_Notify, MUIA_String_Acknowledge, MUIV_EveryTime, IPTR(d->self), 5, MUIM_CallHook, IPTR(&d->hook),
+               IPTR(d), IPTR(id), IPTR(field));
   for (LONG p = 0; p < 16; ++p)
     if (presets[size_t(p)])
-      DoMethod(presets[size_t(p)], MUIM_Notify, MUIA_Pressed, FALSE, IPTR(d->self), 4, MUIM_CallHook, IPTR(&d->hook), 17,
+      DoMethod(presets[size_t(p)], MUIM_Notify, MUIA_Pressed, FALSE, IPTR(d->self), 5, MUIM_CallHook, IPTR(&d->hook), IPTR(d), 17,
                IPTR(p));
   // The gadgets that reach the canvas.
   if (Object* c = d->canvas) {

@@ -134,8 +134,8 @@ void textcreationwindow(paintdata* d) {
 
   // 1, 2: closing and the font size buttons.
   DoMethod(d->textwindow, MUIM_Notify, MUIA_Window_CloseRequest, TRUE, IPTR(d->textwindow), 3, MUIM_Set, MUIA_Window_Open, FALSE);
-  if (fontup) DoMethod(fontup, MUIM_Notify, MUIA_Pressed, FALSE, IPTR(d->self), 4, MUIM_CallHook, IPTR(&d->hook), 61, 1);
-  if (fontdown) DoMethod(fontdown, MUIM_Notify, MUIA_Pressed, FALSE, IPTR(d->self), 4, MUIM_CallHook, IPTR(&d->hook), 61, IPTR(-1));
+  if (fontup) DoMethod(fontup, MUIM_Notify, MUIA_Pressed, FALSE, IPTR(d->self), 5, MUIM_CallHook, IPTR(&d->hook), IPTR(d), 61, 1);
+  if (fontdown) DoMethod(fontdown, MUIM_Notify, MUIA_Pressed, FALSE, IPTR(d->self), 5, MUIM_CallHook, IPTR(&d->hook), IPTR(d), 61, IPTR(-1));
   // 3, 4: the background gadgets are on for every mode but "None".
   Object* backgadgets[] = {d->backcolour, d->backopacity, d->smoothness, d->boldness, d->textsize,
                            d->angleslider, d->anglefield, d->direction,  d->distance};
@@ -164,8 +164,8 @@ void textcreationwindow(paintdata* d) {
       {d->angleslider, MUIA_Numeric_Value},  {d->distance, MUIA_Numeric_Value},       {d->backopacity, MUIA_Numeric_Value},
       {d->smoothness, MUIA_Numeric_Value},   {d->boldness, MUIA_Numeric_Value},       {d->textsize, MUIA_Numeric_Value}};
   for (auto [src, attr] : renders)
-    if (src) DoMethod(src, MUIM_Notify, attr, MUIV_EveryTime, IPTR(d->self), 4, MUIM_CallHook, IPTR(&d->hook), 11, 0);
+    if (src) DoMethod(src, MUIM_Notify, attr, MUIV_EveryTime, IPTR(d->self), 5, MUIM_CallHook, IPTR(&d->hook), IPTR(d), 11, 0);
   // 7, 8.
-  if (create) DoMethod(create, MUIM_Notify, MUIA_Pressed, FALSE, IPTR(d->self), 4, MUIM_CallHook, IPTR(&d->hook), 12, 0);
+  if (create) DoMethod(create, MUIM_Notify, MUIA_Pressed, FALSE, IPTR(d->self), 5, MUIM_CallHook, IPTR(&d->hook), IPTR(d), 12, 0);
   if (d->textcolour) SetAttrs(d->textcolour, MUIA_COLOURSWATCH_ARGB, 0xFFFFFFFF, TAG_DONE);
 }
