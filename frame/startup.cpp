@@ -11,6 +11,15 @@
 #include "platform/exec/exec.h"
 #include "platform/mui/mui.h"
 
+// The dispatchers and instance sizes the module's subsystems give their classes (defined in
+// their folders, linked into the same module).
+IPTR valuepairdispatcher(IClass* cl, Object* obj, Msg msg);
+ULONG valuepairinstancesize();
+IPTR prefsliderdispatcher(IClass* cl, Object* obj, Msg msg);
+ULONG prefsliderinstancesize();
+IPTR sbardispatcher(IClass* cl, Object* obj, Msg msg);
+ULONG sbarinstancesize();
+
 const userlibrary userlibraries[13] = {
     {"openurl.library", 2, FALSE},
     {"multimedia/multimedia.class", 52, FALSE},
@@ -58,11 +67,15 @@ using classfield = MUI_CustomClass* globalblock::*;
 struct auxclass {
   classfield field;
   CONST_STRPTR supername;
+  DISPATCHER dispatcher = nullptr;    // NULL: the class passes every method on
+  ULONG (*instancesize)() = nullptr;  // NULL: no instance data
 };
 // Creation order; freeclasses goes the other way.
 const auxclass auxclasses[] = {
-    {&globalblock::rotopictureclass, "Area.mui"},      {&globalblock::valuepairclass, "Menuitem.mui"},
-    {&globalblock::opacitybarclass, "Numeric.mui"},    {&globalblock::prefsliderclass, "Slider.mui"},
+    {&globalblock::rotopictureclass, "Area.mui"},
+    {&globalblock::valuepairclass, "Menuitem.mui", valuepairdispatcher, valuepairinstancesize},
+    {&globalblock::opacitybarclass, "Numeric.mui"},
+    {&globalblock::prefsliderclass, "Slider.mui", prefsliderdispatcher, prefsliderinstancesize},
     {&globalblock::positionclass, "Group.mui"},        {&globalblock::countdownclass, "Area.mui"},
     {&globalblock::colourdropareaclass, "Area.mui"},   {&globalblock::colourswatchclass, "Area.mui"},
     {&globalblock::colourpopupclass, "Group.mui"},     {&globalblock::colouradjustclass, "Group.mui"},
@@ -74,11 +87,6 @@ const auxclass auxclasses[] = {
 IPTR passdispatcher(IClass* cl, Object* obj, Msg msg) {
   return guarded(classglobal(cl), IPTR(0), [&] { return DoSuperMethodA(cl, obj, msg); });
 }
-
-// Stands in for the screenbar button's instance data until the button class lands.
-struct sbarplaceholder {
-  IPTR unused;
-};
 
 void deleteclass(classfield field) {
   globalblock* g = currentglobal();
@@ -100,7 +108,8 @@ globalblock* classglobal(IClass* cl) { return cl ? reinterpret_cast<globalblock*
 BOOL makeclasses() {
   globalblock* g = currentglobal();
   for (const auto& c : auxclasses) {
-    g->*c.field = newcustomclass(c.supername, nullptr, 0, passdispatcher);
+    g->*c.field = newcustomclass(c.supername, nullptr, c.instancesize ? c.instancesize() : 0,
+                                 c.dispatcher ? c.dispatcher : passdispatcher);
     if (!(g->*c.field)) return FALSE;
   }
   return TRUE;
@@ -133,7 +142,7 @@ BOOL userinit() {
     g->base->lib.lib_Version = g->MUIMasterBase->lib_Version;
     g->base->lib.lib_Revision = g->MUIMasterBase->lib_Revision;
     if (!makeclasses()) raisecode(errorcode("CLAS"));
-    g->sbarclass = makesbarclass("Area.mui", KESTREL_NAME, sizeof(sbarplaceholder), passdispatcher, &g->base->lib);
+    g->sbarclass = makesbarclass("Area.mui", KESTREL_NAME, sbarinstancesize(), sbardispatcher, &g->base->lib);
     if (!g->sbarclass) raisecode(errorcode("CLAS"));
     return TRUE;
   } catch (const raisederror& e) {
@@ -147,9 +156,12 @@ BOOL userinit() {
   return FALSE;
 }
 
+void reapparkedrexx(bool closing);
+
 LONG usercleanup() {
   globalblock* g = currentglobal();
   if (!g) return 0;
+  reapparkedrexx(true);
   deleteclass(&globalblock::sbarclass);
   freeclasses();
   for (basefield f : closebases) {
