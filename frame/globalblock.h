@@ -13,6 +13,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "imaging/resample.h"
 #include "platform/exec/exec.h"
 
 struct openerbase;
@@ -86,6 +87,12 @@ struct globalblock {
   statuschannel* publicstatus;
   // Desktop commands whose reply did not come in time: kept until it does (the opening task only).
   parkedrexx* parkedrexx;
+
+  // ---- shared by the opening's tasks and processes ----
+  // The resampler's table cache: every module caller (the save step's resize, the editor's brush
+  // scaling) passes &scalecache; the editor runs initscalecache and freescalecache on it. It
+  // locks itself; its tables go with the block.
+  resamplecache scalecache;
 
   // ---- formatting scratch, last ----
   std::mutex formatlock;

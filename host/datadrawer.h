@@ -8,8 +8,8 @@
 
 namespace host {
 
-// Copies the regular files of `from` (a host folder) that SYS:Data/Screenbar/Kestrel lacks; the
-// number copied, or -1 when the drawer could not be made or a copy failed (files copied before
+// Copies the regular files below `from` (a host folder, with its sub-folders as sub-drawers) that
+// SYS:Data/Screenbar/Kestrel lacks; the number copied, or -1 when the drawer could not be made or a copy failed (files copied before
 // the failure stay). An empty or missing `from` copies nothing.
 int installdatadrawer(const std::string& from);
 

@@ -104,3 +104,21 @@ void maskfillbytes(const UBYTE* mask, LONG mx, LONG my, LONG maskmodulo, uint32_
                    LONG destwidth, LONG destheight, LONG width, LONG height, uint32_t colour, LONG opacity) {
   maskfill(mask, mx, my, maskmodulo, destination, dx, dy, destwidth, destheight, width, height, colour, opacity, 1);
 }
+
+void blendcolour(uint32_t* buffer, LONG x, LONG y, LONG modulo, LONG width, LONG height, uint32_t colour, LONG level) {
+  if (!buffer || width <= 0 || height <= 0) return;
+  const uint32_t a = (colour >> 24) * uint32_t(std::clamp<LONG>(level, 0, 255)) / 255;
+  const uint32_t cr = (colour >> 16) & 0xFF, cg = (colour >> 8) & 0xFF, cb = colour & 0xFF;
+  for (int64_t row = 0; row < height; row++) {
+    uint32_t* d = buffer + (int64_t(y) + row) * int64_t(modulo) + x;
+    for (int64_t col = 0; col < width; col++) {
+      const uint32_t p = d[col];
+      const uint32_t da = p >> 24, dr = (p >> 16) & 0xFF, dg = (p >> 8) & 0xFF, db = p & 0xFF;
+      const uint32_t na = a + da - a * da / 255;
+      const uint32_t nr = (dr * (255 - a) + cr * a) / 255;
+      const uint32_t ng = (dg * (255 - a) + cg * a) / 255;
+      const uint32_t nb = (db * (255 - a) + cb * a) / 255;
+      d[col] = (na << 24) | (nr << 16) | (ng << 8) | nb;
+    }
+  }
+}

@@ -1,6 +1,9 @@
 // Blending over packed ARGB buffers (native 0xAARRGGBB words, straight alpha), in place on
 // the destination, all in integer arithmetic.
 //
+// blendcolour lays one colour over a rectangle; it does no clipping (the caller gives a
+// rectangle inside the buffer).
+//
 // composite lays a source rectangle over the destination with an overall opacity; maskfill
 // paints one colour through an 8-bit coverage mask. Both clip against the destination
 // (destwidth x destheight pixels, rows destwidth x 4 bytes apart): a rectangle hanging over
@@ -33,3 +36,9 @@ void maskfillrect(const uint32_t* mask, LONG mx, LONG my, LONG maskmodulo, uint3
                   LONG destwidth, LONG destheight, LONG width, LONG height, uint32_t colour, LONG opacity);
 void maskfillbytes(const UBYTE* mask, LONG mx, LONG my, LONG maskmodulo, uint32_t* destination, LONG dx, LONG dy,
                    LONG destwidth, LONG destheight, LONG width, LONG height, uint32_t colour, LONG opacity);
+
+// One colour over the rectangle (x, y, width, height) of a buffer whose rows are modulo pixels
+// apart: a = colour alpha x level / 255, then per pixel alpha = a + dA - a x dA / 255 and each
+// colour (d x (255 - a) + c x a) / 255, all truncating. level is clamped to 0..255; an empty
+// rectangle or a NULL buffer does nothing. The rectangle must lie inside the buffer.
+void blendcolour(uint32_t* buffer, LONG x, LONG y, LONG modulo, LONG width, LONG height, uint32_t colour, LONG level);

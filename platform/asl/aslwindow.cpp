@@ -22,6 +22,7 @@
 #include "platform/mui/controls.h"
 #include "platform/mui/group.h"
 #include "platform/mui/list.h"
+#include "platform/mui/modal.h"
 #include "platform/mui/muidriver.h"
 #include "platform/mui/text.h"
 #include "platform/mui/window.h"
@@ -91,20 +92,7 @@ Object* stringobj(const char* contents, IPTR udata) {
                        TAG_DONE);
 }
 
-// The window's keys: an event handler object whose instance holds the requester's key function
-// (it returns TRUE for the keys it used, which are then eaten).
 using keyfn = std::function<bool(const IntuiMessage&)>;
-struct keydata {
-  keyfn* keys;
-};
-IPTR keydispatch(IClass* cl, Object* obj, Msg msg) {
-  if (msg->MethodID == MUIM_HandleEvent) {
-    auto* m = reinterpret_cast<MUIP_HandleEvent*>(msg);
-    keydata* d = static_cast<keydata*>(INST_DATA(cl, obj));
-    return m->imsg && d->keys && (*d->keys)(*m->imsg) ? MUI_EventHandlerRC_Eat : 0;
-  }
-  return DoSuperMethodA(cl, obj, msg);
-}
 
 // The requester's keys: Escape cancels, Return (when no string has the keyboard) does what
 // return_id says, and the cursor keys that move through a list reach the list from wherever the
@@ -133,48 +121,16 @@ keyfn requesterkeys(Object* app, Object* win, Object* listview, LONG return_id) 
 }
 
 // Runs the window until handle() says the answer is in (1 accepted, 0 cancelled); -1 keeps going.
+// Ctrl-C cancels and is used up.
 template <typename H>
 bool runmodal(Object* app, Object* win, keyfn keys, H handle) {
-  MUI_CustomClass* mcc = MUI_CreateCustomClass(nullptr, MUIC_Notify, nullptr, sizeof(keydata), keydispatch);
-  Object* keyobj = mcc ? NewObject(mcc->mcc_Class, nullptr, TAG_DONE) : nullptr;
-  MUI_EventHandlerNode node{};
-  if (keyobj) static_cast<keydata*>(INST_DATA(mcc->mcc_Class, keyobj))->keys = &keys;
-  auto cleanup = [&] {
-    if (keyobj) MUI_DisposeObject(keyobj);
-    if (mcc) MUI_DeleteCustomClass(mcc);
-  };
-  platform::mui::set(win, MUIA_Window_Open, TRUE);
-  if (!get(win, MUIA_Window_Open)) {
-    cleanup();
-    return false;
-  }
-  if (keyobj) {
-    node.ehn_Object = keyobj;
-    node.ehn_Events = IDCMP_RAWKEY | IDCMP_VANILLAKEY;
-    DoMethod(win, MUIM_Window_AddEventHandler, &node);
-  }
-  const platform::aslwindowdriver hook = currentdriver();
-  ULONG sigs = 0;
-  int step = 0, result = -1;
-  while (result < 0) {
-    LONG id = LONG(DoMethod(app, MUIM_Application_NewInput, &sigs));
-    if (id) {
-      result = handle(id);
-      continue;
-    }
-    if (hook) {
-      if (step > 100000 || !hook(win, step++)) result = 0;  // a driver that stops answering cancels
-      continue;
-    }
-    if (sigs) {
-      sigs = Wait(sigs | SIGBREAKF_CTRL_C);
-      if (sigs & SIGBREAKF_CTRL_C) result = 0;
-    }
-  }
-  if (keyobj) DoMethod(win, MUIM_Window_RemEventHandler, &node);
-  platform::mui::set(win, MUIA_Window_Open, FALSE);
-  cleanup();
-  return result == 1;
+  platform::mui::modalrun run;
+  run.app = app;
+  run.win = win;
+  run.answer = handle;
+  run.keys = std::move(keys);
+  run.driver = currentdriver();
+  return platform::mui::runmodal(run) == 1;
 }
 
 struct entry {

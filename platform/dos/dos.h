@@ -146,8 +146,11 @@ STRPTR FilePart(CONST_STRPTR path);
 // start, or a "/" that means "one drawer up" ("RAM:b" -> "b", "b" -> "b", "a//b" -> "b").
 STRPTR PathPart(CONST_STRPTR path);
 // Appends name to the path in buffer (size bytes in all), putting a "/" between unless the path
-// is empty or ends in ":" or "/". A name holding a ":" replaces the path. An empty name leaves
-// it. FALSE (buffer unchanged, IoErr ERROR_LINE_TOO_LONG) when the result would not fit.
+// is empty or ends in ":" or "/". Each leading "/" of the name goes up one drawer ("SYS:a/b" +
+// "//c" -> "SYS:c"; one with no drawer left to go up stays as text: "SYS:" + "/x" -> "SYS:/x"),
+// a leading ":" means the root of the path's volume ("SYS:a/b" + ":x" -> "SYS:x"), and any other
+// name holding a ":" replaces the path. An empty name leaves it. FALSE (buffer unchanged, IoErr
+// ERROR_LINE_TOO_LONG) when the result would not fit.
 BOOL AddPart(STRPTR buffer, CONST_STRPTR name, ULONG size);
 
 // ---- errors ---------------------------------------------------------------------------------
@@ -257,9 +260,11 @@ constexpr Tag SYS_CustomShell = 0x80000025;
 // a plain name is looked up in C: (case-insensitively) and then in the host PATH. It must be an
 // executable file (ERROR_OBJECT_NOT_FOUND, ERROR_FILE_NOT_OBJECT otherwise). Arguments that are
 // paths on a volume are handed over as host paths ("RAM:Grab 1.png" -> "/…/RAM/Grab 1.png"), so
-// host programs can open them. The program runs in the host folder of the current directory.
-// SYS_Input/SYS_Output give its standard input and output (else the caller's Input() and
-// Output(); NIL: is /dev/null); standard error goes with the output.
+// host programs can open them, except words quoted as text (quotecommandword(..., text)): a
+// title "RAM:notes" stays "RAM:notes". The program runs in the host folder of the current
+// directory. SYS_Input/SYS_Output give its standard input and output (else the caller's Input()
+// and Output(); NIL: is /dev/null); standard error goes with the output. The program gets
+// descriptors 0, 1 and 2 and no other, whatever the host process holds open.
 // Synchronous: returns the program's exit status (20 when a signal ended it). SYS_Asynch TRUE:
 // returns 0 as soon as the program started, and SYS_Input/SYS_Output are closed when it ends (the caller must not use
 // them after the call). -1 with IoErr() when nothing could be started (ERROR_OBJECT_NOT_FOUND
@@ -274,12 +279,21 @@ namespace platform {
 // return) separate words; a word starting with " runs to the next unescaped " and may hold
 // blanks; inside quotes *" is a quote, *N or *n a line feed, *E or *e an escape (0x1B) and **
 // a star; outside quotes every character but a blank is itself (so ; ` $ ( | & are plain).
-// False (ERROR_UNMATCHED_QUOTES) when a quote is not closed.
+// A quoted word that opens with *T ("*TRAM:notes") is text: the *T gives no character, and the
+// runner never takes the word for a path. False (ERROR_UNMATCHED_QUOTES) when a quote is not
+// closed. textwords, when given, receives one flag per word: true for the text words.
+bool splitcommand(const char* line, std::vector<std::string>& words, std::vector<bool>* textwords);
 bool splitcommand(const char* line, std::vector<std::string>& words);
+
+// What a word put into a command line is. text: words from text (window and screen titles,
+// names), handed to the program exactly as they are even when they look like a path ("RAM:notes"
+// stays "RAM:notes"). path: a path the person wrote or the saved file's path, handed over as a
+// host path when it names a place on a volume ("RAM:Grab.png" -> "/…/RAM/Grab.png").
+enum class commandword { text, path };
 
 // One word quoted by those rules, so that splitcommand gives it back unchanged, whatever it holds
 // (blanks, quotes, stars, line feeds, ; ` $): a title put into a command line stays one argument.
-std::string quotecommandword(const std::string& text);
+std::string quotecommandword(const std::string& word, commandword kind);
 
 // How the runner starts programs. The default spawns host processes; tests may install a
 // recording runner instead (nullptr restores the default). The runner receives the command

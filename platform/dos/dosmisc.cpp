@@ -30,6 +30,22 @@ STRPTR PathPart(CONST_STRPTR path) {
   return const_cast<STRPTR>(f);
 }
 
+namespace {
+
+// Takes the last drawer off a path for a leading "/" of a name: "RAM:a/b" -> "RAM:a/", "a" -> "".
+// FALSE when there is none to take: the path is empty, ends in ":", or ends in a "/" that itself
+// means "one drawer up".
+bool upone(std::string& path) {
+  size_t end = path.size();
+  if (end >= 2 && path[end - 1] == '/' && path[end - 2] != '/' && path[end - 2] != ':') --end;  // a separator
+  if (end == 0 || path[end - 1] == ':' || path[end - 1] == '/') return false;
+  const size_t cut = path.find_last_of(":/", end - 1);
+  path.resize(cut == std::string::npos ? 0 : cut + 1);
+  return true;
+}
+
+}  // namespace
+
 BOOL AddPart(STRPTR buffer, CONST_STRPTR name, ULONG size) {
   if (!buffer || !name || size == 0) {
     SetIoErr(ERROR_REQUIRED_ARG_MISSING);
@@ -40,23 +56,32 @@ BOOL AddPart(STRPTR buffer, CONST_STRPTR name, ULONG size) {
     SetIoErr(ERROR_LINE_TOO_LONG);
     return FALSE;
   }
-  size_t add = std::strlen(name);
-  if (std::strchr(name, ':')) {
-    if (add + 1 > size) {
-      SetIoErr(ERROR_LINE_TOO_LONG);
-      return FALSE;
+  std::string path(buffer, have);
+  const char* rest = name;
+  std::string result;
+  if (rest[0] == ':') {
+    // The root of the path's volume (of the current one when the path names none).
+    const size_t colon = path.find(':');
+    result = (colon == std::string::npos ? std::string() : path.substr(0, colon)) + rest;
+  } else if (std::strchr(rest, ':')) {
+    result = rest;
+  } else {
+    while (*rest == '/' && upone(path)) ++rest;
+    const size_t n = path.size();
+    const bool separator = n >= 2 && path[n - 1] == '/' && path[n - 2] != '/' && path[n - 2] != ':';
+    if (!*rest) {
+      if (separator && rest != name) path.pop_back();  // "RAM:a/b" + "/" is "RAM:a"
+      result = path;
+    } else {
+      const bool slash = n > 0 && path[n - 1] != ':' && path[n - 1] != '/';
+      result = path + (slash ? "/" : "") + rest;
     }
-    std::memmove(buffer, name, add + 1);
-    return TRUE;
   }
-  if (add == 0) return TRUE;
-  bool slash = have > 0 && buffer[have - 1] != ':' && buffer[have - 1] != '/';
-  if (have + slash + add + 1 > size) {
+  if (result.size() + 1 > size) {
     SetIoErr(ERROR_LINE_TOO_LONG);
     return FALSE;
   }
-  if (slash) buffer[have++] = '/';
-  std::memmove(buffer + have, name, add + 1);
+  std::memcpy(buffer, result.c_str(), result.size() + 1);
   return TRUE;
 }
 

@@ -118,6 +118,7 @@ LONG spawnrunner(const commandrun& run, void (*done)(void*), void* token) {
     posix_spawn_file_actions_adddup2(&actions, run.output, 1);
     posix_spawn_file_actions_adddup2(&actions, run.output, 2);
   }
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);  // the child gets 0, 1 and 2, nothing else
   resolvedpath cwd = resolve("");
   if (cwd.ok && cwd.exists && !cwd.nil) posix_spawn_file_actions_addchdir_np(&actions, cwd.host.c_str());
   posix_spawnattr_t attr;
@@ -158,20 +159,24 @@ LONG spawnrunner(const commandrun& run, void (*done)(void*), void* token) {
 
 }  // namespace
 
-bool splitcommand(const char* line, std::vector<std::string>& words) {
+bool splitcommand(const char* line, std::vector<std::string>& words, std::vector<bool>* textwords) {
   words.clear();
+  if (textwords) textwords->clear();
   if (!line) return true;
   const char* p = line;
   for (;;) {
     while (*p && blank(*p)) ++p;
     if (!*p) return true;
     std::string w;
+    bool text = false;
     if (*p == '"') {
       ++p;
+      if (p[0] == '*' && p[1] == 'T') text = true, p += 2;
       for (;;) {
         if (!*p) {
           SetIoErr(ERROR_UNMATCHED_QUOTES);
           words.clear();
+          if (textwords) textwords->clear();
           return false;
         }
         char c = *p++;
@@ -188,12 +193,15 @@ bool splitcommand(const char* line, std::vector<std::string>& words) {
       while (*p && !blank(*p)) w += *p++;
     }
     words.push_back(std::move(w));
+    if (textwords) textwords->push_back(text);
   }
 }
 
-std::string quotecommandword(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
+bool splitcommand(const char* line, std::vector<std::string>& words) { return splitcommand(line, words, nullptr); }
+
+std::string quotecommandword(const std::string& word, commandword kind) {
+  std::string out = kind == commandword::text ? "\"*T" : "\"";
+  for (char c : word) {
     if (c == '"') out += "*\"";
     else if (c == '*') out += "**";
     else if (c == '\n') out += "*N";
@@ -229,7 +237,8 @@ LONG SystemTagList(CONST_STRPTR command, const TagItem* tags) {
   };
   if (faultpoint("SystemTagList")) return giveup(ERROR_NO_FREE_STORE);
   std::vector<std::string> words;
-  if (!splitcommand(command, words)) return giveup(ERROR_UNMATCHED_QUOTES);
+  std::vector<bool> textwords;
+  if (!splitcommand(command, words, &textwords)) return giveup(ERROR_UNMATCHED_QUOTES);
   if (words.empty()) return giveup(ERROR_REQUIRED_ARG_MISSING);
 
   commandrun run;
@@ -239,7 +248,7 @@ LONG SystemTagList(CONST_STRPTR command, const TagItem* tags) {
   run.argv.push_back(program);
   for (size_t i = 1; i < words.size(); ++i) {
     const std::string& w = words[i];
-    std::string host = isvolumepath(w.c_str()) ? hostpath(w.c_str()) : std::string();
+    std::string host = !textwords[i] && isvolumepath(w.c_str()) ? hostpath(w.c_str()) : std::string();
     run.argv.push_back(host.empty() ? w : host);
   }
 

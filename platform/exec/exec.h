@@ -525,6 +525,8 @@ namespace platform {
 
 // The size AllocVec/AllocMem/AllocVecPooled handed out for this block; 0 for NULL.
 ULONG allocsize(CONST_APTR memory);
+// How many blocks of system memory (AllocMem, AllocVec and pooled ones) are allocated now.
+uint64_t livememoryblocks();
 
 // Frees a base made by MakeLibrary (jump table and base).
 void freelibrary(Library* library);

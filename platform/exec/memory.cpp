@@ -1,5 +1,6 @@
 // System memory and pools. Every block carries a header with its size (allocsize) and, for
 // pooled blocks, the links of its pool's list, so DeletePool frees what is left.
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -29,6 +30,8 @@ struct pool {
   blockheader head;  // circular list of blocks
 };
 
+std::atomic<uint64_t> liveblocks{0};
+
 void* rawalloc(ULONG size, ULONG flags, void* owner) {
   if (size == 0 || size > MAXSIZE) return nullptr;
   size_t total = sizeof(blockheader) + size_t(size);
@@ -38,6 +41,7 @@ void* rawalloc(ULONG size, ULONG flags, void* owner) {
   h->pool = owner;
   h->size = size;
   h->magic = MAGIC_LIVE;
+  ++liveblocks;
   return h + 1;
 }
 
@@ -48,6 +52,7 @@ blockheader* headerof(const void* memory) {
 }
 
 void rawfree(blockheader* h) {
+  --liveblocks;
   h->magic = MAGIC_DEAD;
   std::free(h);
 }
@@ -69,6 +74,8 @@ APTR AllocVec(ULONG size, ULONG flags) {
 }
 
 void FreeVec(APTR memory) { FreeMem(memory, 0); }
+
+uint64_t platform::livememoryblocks() { return liveblocks.load(); }
 
 ULONG platform::allocsize(CONST_APTR memory) {
   blockheader* h = headerof(memory);

@@ -91,6 +91,12 @@ void InitBitMap(BitMap* bm, LONG depth, LONG width, LONG height) {
   bm->display = nullptr;
 }
 
+namespace {
+std::atomic<uint64_t> bitmapsmade{0};
+}
+
+uint64_t platform::livebitmaps() { return bitmapsmade.load(); }
+
 BitMap* AllocBitMap(LONG width, LONG height, LONG depth, ULONG flags, const BitMap* friendbm) {
   if (width <= 0 || height <= 0 || width > 32767 || height > 32767 || depth <= 0 || depth > 32) return nullptr;
   if (faultpoint("AllocBitMap")) return nullptr;
@@ -126,12 +132,14 @@ BitMap* AllocBitMap(LONG width, LONG height, LONG depth, ULONG flags, const BitM
     }
   }
   bm->Flags = UBYTE(flags & 0xFF);
+  ++bitmapsmade;
   return bm;
 }
 
 void FreeBitMap(BitMap* bm) {
   if (!bm) return;
   if (!(bm->kflags & BMKF_OWNED)) return;
+  --bitmapsmade;
   if (chunky(bm)) std::free(bm->pixels);
   else
     for (int i = 0; i < bm->Depth && i < 8; i++) std::free(bm->Planes[i]);

@@ -75,6 +75,7 @@ void InitBitMap(BitMap* bm, LONG depth, LONG width, LONG height);
 // w or h <= 0, above 32767, depth 0 or an allocation failure (faultpoint "AllocBitMap") give NULL.
 BitMap* AllocBitMap(LONG width, LONG height, LONG depth, ULONG flags, const BitMap* friendbm);
 void FreeBitMap(BitMap* bm);  // NULL: no-op; only bitmaps from AllocBitMap are freed
+namespace platform { uint64_t livebitmaps(); }  // made by AllocBitMap and not freed yet
 ULONG GetBitMapAttr(const BitMap* bm, ULONG attr);  // exact width, height, depth (32 for chunky)
 
 PLANEPTR AllocRaster(ULONG width, ULONG height);

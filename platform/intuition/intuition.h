@@ -21,8 +21,8 @@
 //
 // Screens and windows are objects of the object system too: GetAttr/SetAttrs/DoMethod accept
 // them (overloads below take Screen* and Window* directly). Closed screens and windows keep
-// their memory until shutdown, so an address is never reused within one run and liveness checks
-// that compare pointers are exact.
+// their memory for a while (the quarantine below), but the oldest go once it is full and their
+// addresses may come back: liveness checks compare the Serial too.
 //
 // Input (platform/input/input.h) reaches intuition synchronously: a left or right press
 // activates the window under the pointer (auxiliary windows excluded), keys go to the active
@@ -54,6 +54,13 @@
 
 struct Window;
 struct Screen;
+
+namespace platform {
+// A number that no other screen or window of this run had: each screen and window gets one
+// (Serial) when it is made, so that a check by pointer and serial is exact even when a closed
+// one's memory was reused. Never 0.
+ULONG newobjectserial();
+}  // namespace platform
 
 // ---- IDCMP ---------------------------------------------------------------------------------------------
 
@@ -186,6 +193,7 @@ struct Screen {
   ULONG Beeps = 0;
   LONG PubLocks = 0;
   BOOL Open = FALSE;
+  ULONG Serial = platform::newobjectserial();
 };
 
 Screen* OpenScreen(const NewScreen* ns);
@@ -339,6 +347,7 @@ struct Window {
   ULONG BackFillColor = 0xFFD8D8D8;
   BitMap* Buffer = nullptr;        // the window's picture (RPort->BitMap)
   BOOL Open = FALSE;
+  ULONG Serial = platform::newobjectserial();
 };
 
 Window* OpenWindow(const NewWindow* nw);

@@ -14,7 +14,14 @@ struct notifynode {
   IPTR dest;               // an object or an MUIV_Notify_* code
   std::vector<IPTR> msg;   // method and arguments
   bool killed = false;
+  int nesting = 0;         // deliveries of this node in progress (a loop re-enters it)
 };
+
+// How deeply one notification may run inside its own delivery. Two objects bound to each other
+// on an attribute that notifies on every set would otherwise recurse until the stack is gone;
+// a legitimate re-entry (an action that sets its own attribute once more, a clamp that notifies
+// again) stays far below this.
+constexpr int NOTIFYNESTLIMIT = 16;
 
 // Kept apart from the instance data so that a delivery in progress outlives its object.
 struct notifystate {
@@ -98,8 +105,15 @@ bool deliver(Object* obj, const std::shared_ptr<notifystate>& keep, ULONG attr, 
     }
     Object* target = resolve(INST_DATA<notifydata>(notifyclass(), obj), obj, node->dest);
     if (!target) continue;
+    if (node->nesting >= NOTIFYNESTLIMIT) {
+      const IPTR args[] = {IPTR(obj), IPTR(attr), IPTR(target), IPTR(NOTIFYNESTLIMIT)};
+      KPrintFArgs("MUI: notification loop cut: object %08lx attribute %08lx to %08lx, %ld deep\n", args);
+      continue;
+    }
     tracenotify(obj, attr, value, target, msg, words);
+    ++node->nesting;
     DoMethodA(target, reinterpret_cast<Msg>(msg));
+    --node->nesting;  // the node outlives its object: the state is kept
     if (s.dead) return false;
   }
   return true;

@@ -16,6 +16,7 @@
 #include "platform/mui/application.h"
 #include "platform/mui/controls.h"
 #include "platform/mui/group.h"
+#include "platform/mui/modal.h"
 #include "platform/mui/muidriver.h"
 #include "platform/mui/text.h"
 #include "platform/mui/window.h"
@@ -60,12 +61,6 @@ void unanswered(const requestrecord& r, const char* why) {
   KPrintFArgs("MUI: unanswered requester \"%s\" [%s]: %s\n", args);
 }
 
-// The key letters of the requester's window: an event handler object that answers for them.
-struct keydata {
-  const std::vector<requestgadget>* gadgets;
-  Object* app;
-};
-
 constexpr UWORD rawkey_escape = 0x45;
 constexpr UWORD commandkeys = IEQUALIFIER_LCOMMAND | IEQUALIFIER_RCOMMAND | IEQUALIFIER_CONTROL |
                               IEQUALIFIER_LALT | IEQUALIFIER_RALT;
@@ -74,23 +69,21 @@ constexpr UWORD commandkeys = IEQUALIFIER_LCOMMAND | IEQUALIFIER_RCOMMAND | IEQU
 // rightmost one does.
 LONG idof(size_t i) { return LONG(i) + 1; }
 
-IPTR keydispatch(IClass* cl, Object* obj, Msg msg) {
-  if (msg->MethodID != MUIM_HandleEvent) return DoSuperMethodA(cl, obj, msg);
-  const IntuiMessage* im = reinterpret_cast<MUIP_HandleEvent*>(msg)->imsg;
-  auto* d = static_cast<keydata*>(INST_DATA(cl, obj));
-  if (!im || !d->gadgets || d->gadgets->empty()) return 0;
+// The key letters of the requester's window, Escape included.
+bool requestkey(const std::vector<requestgadget>& gadgets, Object* app, const IntuiMessage& im) {
+  if (gadgets.empty()) return false;
   auto answer = [&](size_t i) {
-    DoMethod(d->app, MUIM_Application_ReturnID, idof(i));
-    return MUI_EventHandlerRC_Eat;
+    DoMethod(app, MUIM_Application_ReturnID, idof(i));
+    return true;
   };
-  if (im->Class == IDCMP_RAWKEY) return im->Code == rawkey_escape ? answer(d->gadgets->size() - 1) : 0;
-  if (im->Class != IDCMP_VANILLAKEY) return 0;
-  if (im->Code == 27) return answer(d->gadgets->size() - 1);
-  if (im->Qualifier & commandkeys || im->Code > 0xFF) return 0;
-  const char c = char(std::tolower(int(im->Code)));
-  for (size_t i = 0; i < d->gadgets->size(); ++i)
-    if ((*d->gadgets)[i].key && (*d->gadgets)[i].key == c) return answer(i);
-  return 0;
+  if (im.Class == IDCMP_RAWKEY) return im.Code == rawkey_escape ? answer(gadgets.size() - 1) : false;
+  if (im.Class != IDCMP_VANILLAKEY) return false;
+  if (im.Code == 27) return answer(gadgets.size() - 1);
+  if (im.Qualifier & commandkeys || im.Code > 0xFF) return false;
+  const char c = char(std::tolower(int(im.Code)));
+  for (size_t i = 0; i < gadgets.size(); ++i)
+    if (gadgets[i].key && gadgets[i].key == c) return answer(i);
+  return false;
 }
 
 // The intuition window to centre over: the reference window's, else the first open one of the app.
@@ -154,44 +147,20 @@ LONG runrequester(Object* callerapp, Object* refwin, const requestrecord& r, con
   DoMethod(win, MUIM_Notify, MUIA_Window_CloseRequest, TRUE, MUIV_Notify_Application, 2, MUIM_Application_ReturnID,
            idof(gadgets.size() - 1));
 
-  MUI_CustomClass* mcc = MUI_CreateCustomClass(nullptr, MUIC_Notify, nullptr, sizeof(keydata), keydispatch);
-  Object* keys = mcc ? NewObject(mcc->mcc_Class, nullptr, TAG_DONE) : nullptr;
-  MUI_EventHandlerNode node{};
-  LONG answer = -1;
-  set(win, MUIA_Window_Open, TRUE);
-  if (get(win, MUIA_Window_Open)) {
-    centre(reinterpret_cast<Window*>(get(win, MUIA_Window_Window)), referencewindow(callerapp, refwin));
-    if (keys) {
-      *static_cast<keydata*>(INST_DATA(mcc->mcc_Class, keys)) = keydata{&gadgets, app};
-      node.ehn_Object = keys;
-      node.ehn_Events = IDCMP_RAWKEY | IDCMP_VANILLAKEY;
-      node.ehn_Priority = 1;  // before the window's own keys
-      DoMethod(win, MUIM_Window_AddEventHandler, &node);
-    }
-    const requestdriver driver = currentdriver();
-    ULONG sigs = 0;
-    for (int step = 0; answer < 0;) {
-      const LONG id = LONG(DoMethod(app, MUIM_Application_NewInput, &sigs));
-      if (id >= 1 && size_t(id) <= gadgets.size()) {
-        answer = size_t(id) == gadgets.size() ? 0 : id;
-        continue;
-      }
-      if (id) continue;
-      if (driver) {
-        if (step > 100000 || !driver(win, step++)) answer = 0;  // a driver that stops answering gives up
-        continue;
-      }
-      if (sigs && (Wait(sigs | SIGBREAKF_CTRL_C) & SIGBREAKF_CTRL_C)) {
-        answer = 0;
-        SetSignal(SIGBREAKF_CTRL_C, SIGBREAKF_CTRL_C);  // the caller's own loop still sees it
-      }
-    }
-    if (keys) DoMethod(win, MUIM_Window_RemEventHandler, &node);
-    set(win, MUIA_Window_Open, FALSE);
-  }
+  modalrun run;
+  run.app = app;
+  run.win = win;
+  run.answer = [&](LONG id) -> int {
+    if (id < 1 || size_t(id) > gadgets.size()) return -1;
+    return size_t(id) == gadgets.size() ? 0 : int(id);
+  };
+  run.keys = [&](const IntuiMessage& im) { return requestkey(gadgets, app, im); };
+  run.keypriority = 1;  // before the window's own keys
+  run.opened = [&] { centre(reinterpret_cast<Window*>(get(win, MUIA_Window_Window)), referencewindow(callerapp, refwin)); };
+  run.driver = currentdriver();
+  run.keepctrlc = true;  // the caller's own loop still sees it
+  const LONG answer = runmodal(run);
   MUI_DisposeObject(app);
-  if (keys) MUI_DisposeObject(keys);
-  if (mcc) MUI_DeleteCustomClass(mcc);
   return answer;
 }
 

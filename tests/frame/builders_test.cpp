@@ -174,10 +174,13 @@ TEST_F(builders, ChecklabelTogglesAsOneAndHandsOutItsLabel) {
   EXPECT_EQ(get(kids[0], MUIA_InputMode), IPTR(MUIV_InputMode_None));
   EXPECT_EQ(get(label, MUIA_InputMode), IPTR(MUIV_InputMode_None));
 
-  Object* untouched = reinterpret_cast<Object*>(0x1234);
+  // Without an address for the label the group is made all the same, label included.
   Object* second = keep(checklabel("Sound", nullptr));
-  EXPECT_NE(second, nullptr);
-  EXPECT_EQ(untouched, reinterpret_cast<Object*>(0x1234));
+  ASSERT_NE(second, nullptr);
+  std::vector<Object*> secondkids = children(second);
+  ASSERT_EQ(secondkids.size(), 2u);
+  EXPECT_TRUE(classis(secondkids[1], MUIC_Text));
+  EXPECT_EQ(gettext(secondkids[1], MUIA_Text_Contents), "Sound");
 }
 
 TEST_F(builders, ClickingTheLabelTicksTheBox) {

@@ -8,6 +8,7 @@
 #include "frame/runtime.h"
 #include "frame/startup.h"
 #include "framefixture.h"
+#include "imaging/resample.h"
 #include "platform/intuition/intuition.h"
 
 using namespace frametest;
@@ -71,12 +72,41 @@ TEST_F(runtime, AllocatedTextBuffers) {
 }
 
 TEST_F(runtime, TrackedBlocksGoWithTheOpening) {
-  // Left allocated on purpose: the last close frees them (the leak checker of the sanitizer
-  // build would report them otherwise).
+  // What an opening and its close leave behind without any block of ours...
+  CloseLibrary(base);
+  const uint64_t plain = platform::livememoryblocks();
+  base = open();
+  ASSERT_NE(base, nullptr);
+  g = opener(base)->global;
+  CloseLibrary(base);
+  const uint64_t leftbyplain = platform::livememoryblocks() - plain;
+  // ...is what it leaves with ten blocks it never freed: the last close frees them.
+  base = open();
+  ASSERT_NE(base, nullptr);
+  g = opener(base)->global;
+  const size_t tracked = g->trackedcount;
   raised([] {
     for (int i = 0; i < 10; i++) rtalloc(100 + i);
   });
-  EXPECT_GE(g->trackedcount, 10u);
+  EXPECT_EQ(g->trackedcount, tracked + 10);
+  const uint64_t withblocks = platform::livememoryblocks();
+  CloseLibrary(base);
+  base = nullptr;
+  EXPECT_GE(withblocks - plain, leftbyplain + 10);
+  EXPECT_EQ(platform::livememoryblocks() - plain, leftbyplain);
+}
+
+TEST_F(runtime, TheOpeningHoldsTheSharedScaleCache) {
+  // Not live until the editor makes it; a pass through it then fills it, and the block's end
+  // takes its tables (the sanitizer build's leak check watches that).
+  EXPECT_FALSE(g->scalecache.live);
+  ASSERT_TRUE(initscalecache(&g->scalecache, 64));
+  std::vector<uint32_t> src(8 * 8, 0xFF336699u), dst(5 * 3);
+  ASSERT_NE(resample32(src.data(), 0, 0, 8 * 4, 8, 8, dst.data(), 5 * 4, 5, 3, 3, &g->scalecache), nullptr);
+  EXPECT_EQ(g->scalecache.count, 2);
+  ASSERT_NE(resample32(src.data(), 0, 0, 8 * 4, 8, 8, dst.data(), 5 * 4, 5, 3, 3, &g->scalecache), nullptr);
+  EXPECT_EQ(g->scalecache.hits, 2u);
+  EXPECT_EQ(dst[0], 0xFF336699u);
 }
 
 TEST_F(runtime, SeveralProcessesAllocateAndFormatAtOnce) {

@@ -19,6 +19,7 @@ class DataDrawer : public platformtest {
     std::filesystem::create_directories(source / "sub");
     std::ofstream(source / "Prefs.png") << "shipped picture";
     std::ofstream(source / "Patterns.txt") << "shipped list";
+    std::ofstream(source / "sub" / "Inner.txt") << "shipped inner";
   }
   std::string read(const std::string& path) {
     BPTR fh = Open(path.c_str(), MODE_OLDFILE);
@@ -32,11 +33,12 @@ class DataDrawer : public platformtest {
 
 TEST_F(DataDrawer, FillsWhatIsMissingAndKeepsWhatThePersonHas) {
   ASSERT_TRUE(writefile("SYS:Data/Screenbar/Kestrel/Patterns.txt", "my own list"));
-  EXPECT_EQ(host::installdatadrawer(source.string()), 1);
+  EXPECT_EQ(host::installdatadrawer(source.string()), 2);
   EXPECT_EQ(read("SYS:Data/Screenbar/Kestrel/Prefs.png"), "shipped picture");
   EXPECT_EQ(read("PROGDIR:Prefs.png"), "shipped picture") << "the program's own drawer sees it";
   EXPECT_EQ(read("SYS:Data/Screenbar/Kestrel/Patterns.txt"), "my own list");
-  EXPECT_EQ(read("SYS:Data/Screenbar/Kestrel/sub"), "<none>") << "folders are not files to ship";
+  EXPECT_EQ(read("SYS:Data/Screenbar/Kestrel/sub"), "<none>") << "a folder becomes a drawer, not a file";
+  EXPECT_EQ(read("SYS:Data/Screenbar/Kestrel/sub/Inner.txt"), "shipped inner") << "with its files";
   EXPECT_EQ(host::installdatadrawer(source.string()), 0) << "a second start copies nothing";
   EXPECT_EQ(host::installdatadrawer(""), 0);
   EXPECT_EQ(host::installdatadrawer((source / "missing").string()), 0);

@@ -46,9 +46,12 @@ TEST(ArgbImage, FreePictureReleasesItsBitmap) {
   for (LONG depth : {4, 32}) {
     argbimage* p = newimage(3, 3);
     ASSERT_TRUE(p);
+    const uint64_t before = platform::livebitmaps();
     p->bitmap = AllocBitMap(16, 8, depth, BMF_CLEAR, nullptr);
     ASSERT_TRUE(p->bitmap) << depth;
+    EXPECT_EQ(platform::livebitmaps(), before + 1);
     freepicture(p);
+    EXPECT_EQ(platform::livebitmaps(), before) << depth;
   }
 }
 

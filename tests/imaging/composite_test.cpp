@@ -120,4 +120,42 @@ TEST(MaskFill, WhiteOnBlackGreyMaskTurnsCoveredPixelsWhite) {
   EXPECT_EQ(dst[0], 0x80336699u);
 }
 
+TEST(BlendColour, BlendsOnePixel) {
+  struct colourcase {
+    const char* what;
+    uint32_t colour, destination;
+    LONG level;
+    uint32_t expected;
+  };
+  const colourcase cases[] = {
+      {"opaque colour at full level replaces", 0xFF102030, 0xFF808080, 255, 0xFF102030},
+      {"half level divides by 255", 0xFFFF0000, 0xFF0000FF, 128, 0xFF80007F},
+      {"over transparent black the colour is mixed with black", 0x80FFFFFF, 0x00000000, 255, 0x80808080},
+      {"translucent over translucent", 0x80FFFFFF, 0x80000000, 255, 0xC0808080},
+      {"colour alpha 0 changes nothing", 0x00FFFFFF, 0x80102030, 255, 0x80102030},
+      {"level 0 changes nothing", 0xFFFFFFFF, 0x80102030, 0, 0x80102030},
+      {"level above 255 clamps", 0x80FFFFFF, 0x80000000, 300, 0xC0808080},
+      {"negative level clamps to 0", 0xFFFFFFFF, 0x80102030, -1, 0x80102030},
+  };
+  for (const colourcase& c : cases) {
+    uint32_t d = c.destination;
+    blendcolour(&d, 0, 0, 1, 1, 1, c.colour, c.level);
+    EXPECT_EQ(d, c.expected) << c.what;
+  }
+}
+
+// The rectangle is placed by a modulo in pixels, not bytes, and nothing outside it changes.
+TEST(BlendColour, TouchesOnlyTheRectangle) {
+  const uint32_t o = 0xFF000000, w = 0xFFFFFFFF;
+  std::vector<uint32_t> buf(5 * 3, o);
+  blendcolour(buf.data(), 1, 1, 5, 3, 2, 0xFFFFFFFF, 255);
+  EXPECT_EQ(buf, (std::vector<uint32_t>{o, o, o, o, o,  //
+                                        o, w, w, w, o,  //
+                                        o, w, w, w, o}));
+  blendcolour(buf.data(), 0, 0, 5, 0, 3, 0xFFFF0000, 255);  // empty: nothing
+  blendcolour(buf.data(), 0, 0, 5, 3, -1, 0xFFFF0000, 255);
+  blendcolour(nullptr, 0, 0, 5, 3, 3, 0xFFFF0000, 255);
+  EXPECT_EQ(buf[0], o);
+}
+
 }  // namespace

@@ -103,9 +103,10 @@ TEST(Polyfill, CapacityKeepsPointsAndRefusesTheRest) {
     ASSERT_TRUE(f.init(AREADRAW_MASK, 20, 20, r.capacity, nullptr, nullptr));
     const LONG xs[] = {0, 10, 0, 10}, ys[] = {0, 0, 10, 10};
     for (LONG i = 0; i < r.added; i++) EXPECT_EQ(f.addpoint(xs[i], ys[i]), i < r.capacity ? TRUE : FALSE);
-    f.addpoints(xs, ys, 4);
+    const LONG before = f.count;
+    // The batch takes exactly the room that was left.
+    EXPECT_EQ(f.addpoints(xs, ys, 4), r.kept - before);
     EXPECT_EQ(f.count, r.kept);
-    EXPECT_LE(f.count, std::max<LONG>(r.capacity, 0));
   }
   // A full triangle still fills after a refused point.
   myareadraw f;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <random>
 #include <thread>
 #include <vector>
@@ -271,3 +272,36 @@ TEST(ResampleCache, WorkersScaleWhileTheEditorFreesTheCache) {
 }
 
 }  // namespace
+
+// The kernels' own values at a few distances: Mitchell with B = C = 1/3, Catmull-Rom and the
+// cubic B-spline as exact fractions; Lanczos3 and Blackman through the single-precision pi, which
+// leaves Lanczos3 a trace of weight at the whole distances where the true sinc is 0.
+TEST(Resample, KernelValuesTwoToSix) {
+  const double pf = double(3.1415925f);
+  auto lanczos = [&](double x) { return std::sin(pf * x) / (pf * x) * std::sin(pf * x / 3) / (pf * x / 3); };
+  struct row {
+    LONG kernel;
+    double support;
+    double x, value;
+  } const rows[] = {
+      {2, 2.0, 0.0, 8.0 / 9},   {2, 2.0, 0.5, 77.0 / 144}, {2, 2.0, 1.0, 1.0 / 18}, {2, 2.0, -1.5, -5.0 / 144},
+      {2, 2.0, 2.0, 0.0},       {3, 2.0, 0.0, 1.0},        {3, 2.0, 0.5, 9.0 / 16}, {3, 2.0, 1.0, 0.0},
+      {3, 2.0, -1.5, -1.0 / 16}, {3, 2.0, 2.0, 0.0},       {4, 3.0, 0.0, 1.0},      {4, 3.0, 0.5, lanczos(0.5)},
+      {4, 3.0, -1.0, lanczos(1.0)}, {4, 3.0, 2.5, lanczos(2.5)}, {4, 3.0, 3.0, 0.0}, {5, 2.0, 0.0, 2.0 / 3},
+      {5, 2.0, 0.5, 23.0 / 48}, {5, 2.0, -1.0, 1.0 / 6},  {5, 2.0, 1.5, 1.0 / 48}, {5, 2.0, 2.0, 0.0},
+      {6, 0.5, 0.0, 1.0},       {6, 0.5, 0.25, 0.42 + 0.5 * std::cos(pf / 2) + 0.08 * std::cos(pf)},
+      {6, 0.5, -0.5, 0.42 + 0.5 * std::cos(pf) + 0.08 * std::cos(2 * pf)}, {6, 0.5, 0.51, 0.0},
+  };
+  for (const row& r : rows) {
+    filterrec f;
+    setupfilter(&f, r.kernel);
+    EXPECT_EQ(f.kind, r.kernel);
+    EXPECT_EQ(f.support, r.support) << r.kernel;
+    EXPECT_NEAR(f.function(&f, r.x), r.value, 1e-15) << "kernel " << r.kernel << " at " << r.x;
+  }
+  filterrec f;
+  setupfilter(&f, 4);
+  EXPECT_GT(f.function(&f, 1.0), 1e-8);  // sin(3.1415925) is not 0
+  setupfilter(&f, 6);
+  EXPECT_NEAR(f.function(&f, 0.25), 0.34, 1e-7);
+}

@@ -49,7 +49,22 @@ TEST(PathText, AddPartJoins) {
       {"", "x", 64, TRUE, "x"},
       {"RAM:a", "SYS:b", 64, TRUE, "SYS:b"},
       {"RAM:a", "", 64, TRUE, "RAM:a"},
-      {"RAM:a", "/x", 64, TRUE, "RAM:a//x"},
+      // Each leading "/" goes up one drawer; a leading ":" is the root of the path's volume.
+      {"SYS:a", "/b", 64, TRUE, "SYS:b"},
+      {"SYS:a/b", "/c", 64, TRUE, "SYS:a/c"},
+      {"SYS:a/b/", "/c", 64, TRUE, "SYS:a/c"},
+      {"SYS:a/b", "//c", 64, TRUE, "SYS:c"},
+      {"SYS:a/b", "/", 64, TRUE, "SYS:a"},
+      {"SYS:a", "//b", 64, TRUE, "SYS:/b"},  // past the volume's root: left for the lock to refuse
+      {"a", "/x", 64, TRUE, "x"},
+      {"a", "//x", 64, TRUE, "/x"},
+      {"", "/x", 64, TRUE, "/x"},
+      {"a//", "/x", 64, TRUE, "a///x"},      // the path's own "up" marks are kept
+      {"SYS:a", ":x", 64, TRUE, "SYS:x"},
+      {"SYS:a/b/c", ":x/y", 64, TRUE, "SYS:x/y"},
+      {"a/b", ":x", 64, TRUE, ":x"},
+      {"SYS:a/b", "/cd", 9, TRUE, "SYS:a/cd"},
+      {"SYS:a/b", "/cde", 9, FALSE, "SYS:a/b"},
       {"RAM:a", "b/c", 64, TRUE, "RAM:a/b/c"},
       {"RAM:a", "xy", 9, TRUE, "RAM:a/xy"},    // exactly fits with its terminator
       {"RAM:a", "xyz", 9, FALSE, "RAM:a"},     // one too many: unchanged

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <mutex>
 
@@ -64,11 +66,25 @@ TEST(CommandWords, SplittingRules) {
   EXPECT_EQ(IoErr(), ERROR_UNMATCHED_QUOTES);
 }
 
-TEST(CommandWords, QuotingRoundTrips) {
-  for (std::string title : {"Shell", "My \"Window\"", "a;b `c` $(d) **", "two\nlines", "*\"", "", "end*"}) {
-    std::string line = "cmd " + platform::quotecommandword(title) + " tail";
-    EXPECT_EQ(split(line.c_str()), (std::vector<std::string>{"cmd", title, "tail"})) << title;
+TEST(CommandWords, QuotingRoundTripsAndMarksTextWords) {
+  using platform::commandword;
+  for (std::string word : {"Shell", "My \"Window\"", "a;b `c` $(d) **", "two\nlines", "*\"", "", "end*", "*T",
+                           "Tools", "*TRAM:x", "RAM:notes", "\x1B[1m"}) {
+    for (commandword kind : {commandword::text, commandword::path}) {
+      std::string line = "cmd " + platform::quotecommandword(word, kind) + " tail";
+      std::vector<std::string> words;
+      std::vector<bool> text;
+      ASSERT_TRUE(platform::splitcommand(line.c_str(), words, &text)) << line;
+      EXPECT_EQ(words, (std::vector<std::string>{"cmd", word, "tail"})) << line;
+      EXPECT_EQ(text, (std::vector<bool>{false, kind == commandword::text, false})) << line;
+    }
   }
+  // Only a quoted word that opens with *T is text; elsewhere *T is two characters.
+  std::vector<std::string> words;
+  std::vector<bool> text;
+  ASSERT_TRUE(platform::splitcommand("*TRAM:a \"x*T\" \"**T\" \"*T\"", words, &text));
+  EXPECT_EQ(words, (std::vector<std::string>{"*TRAM:a", "x*T", "*T", ""}));
+  EXPECT_EQ(text, (std::vector<bool>{false, false, false, true}));
 }
 
 class Runner : public tempsysroot {
@@ -94,7 +110,8 @@ TEST_F(Runner, ArgumentsAreTheWordsWithVolumePathsTranslated) {
   platform::setcommandrunner(recordingrunner);
   std::string title = "x\"; rm -rf ~; echo \"";
   std::string line = "SYS:Data/Screenbar/Kestrel/postgrab.script RAM:Grabs/WindowGrab_000.png " +
-                     platform::quotecommandword(title) + " \"RAM:My Grab.png\" http://x nil:";
+                     platform::quotecommandword(title, platform::commandword::text) +
+                     " \"RAM:My Grab.png\" http://x nil:";
   TagItem tags[] = {{SYS_Asynch, FALSE}, {TAG_DONE, 0}};
   EXPECT_EQ(SystemTagList(line.c_str(), tags), 0);
   ASSERT_EQ(recorded().runs.size(), 1u);
@@ -103,6 +120,49 @@ TEST_F(Runner, ArgumentsAreTheWordsWithVolumePathsTranslated) {
                                       root + "/RAM/Grabs/WindowGrab_000.png", title, root + "/RAM/My Grab.png",
                                       "http://x", "/dev/null"}));
   EXPECT_FALSE(recorded().runs[0].asynch);
+}
+
+TEST_F(Runner, TextWordsStayTextAndPathWordsBecomeHostPaths) {
+  script("C/show", "#!/bin/sh\n");
+  hostdir("RAM/Grabs");
+  platform::setcommandrunner(recordingrunner);
+  using platform::commandword;
+  using platform::quotecommandword;
+  // A title that begins with a volume name, the saved file's path, and a path the person wrote.
+  std::string line = "show " + quotecommandword("RAM:notes", commandword::text) + " " +
+                     quotecommandword("RAM:Grabs/My \"Grab\".png", commandword::path) + " RAM:Grabs " +
+                     quotecommandword("SYS:", commandword::text) + " " + quotecommandword("nil:", commandword::path);
+  EXPECT_EQ(SystemTagList(line.c_str(), nullptr), 0);
+  ASSERT_EQ(recorded().runs.size(), 1u);
+  EXPECT_EQ(recorded().runs[0].argv,
+            (std::vector<std::string>{root + "/C/show", "RAM:notes", root + "/RAM/Grabs/My \"Grab\".png",
+                                      root + "/RAM/Grabs", "SYS:", "/dev/null"}));
+}
+
+TEST_F(Runner, ProgramsGetOnlyDescriptorsZeroToTwo) {
+  // Descriptors the host holds without close-on-exec (as if it had inherited them) stay out of
+  // the child; 0, 1 and 2 are there.
+  int plain = ::open("/dev/null", O_RDONLY);
+  int pipes[2];
+  ASSERT_EQ(::pipe(pipes), 0);
+  int high = ::dup2(plain, 77);
+  ASSERT_GE(plain, 3);
+  ASSERT_EQ(high, 77);
+  std::string check = "for n in 0 1 2 " + std::to_string(plain) + " " + std::to_string(pipes[0]) + " " +
+                      std::to_string(pipes[1]) + " 77; do if [ -e /proc/self/fd/$n ]; then printf 'open%s ' $n; "
+                      "else printf 'shut%s ' $n; fi; done";
+  hostfile("RAM/in.txt", "");
+  BPTR in = Open("RAM:in.txt", MODE_OLDFILE);
+  BPTR out = Open("RAM:fds.txt", MODE_NEWFILE);
+  TagItem tags[] = {{SYS_Input, in}, {SYS_Output, out}, {TAG_DONE, 0}};
+  std::string line = "sh -c " + platform::quotecommandword(check, platform::commandword::text);
+  EXPECT_EQ(SystemTagList(line.c_str(), tags), 0);
+  Close(in);
+  Close(out);
+  std::string want = "open0 open1 open2 shut" + std::to_string(plain) + " shut" + std::to_string(pipes[0]) +
+                     " shut" + std::to_string(pipes[1]) + " shut77 ";
+  EXPECT_EQ(hostread("RAM/fds.txt"), want);
+  for (int fd : {plain, pipes[0], pipes[1], high}) ::close(fd);
 }
 
 TEST_F(Runner, CommandLookup) {

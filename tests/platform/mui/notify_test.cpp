@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/exec/serial.h"
 #include "platform/mui/muiclass.h"
 #include "platform/mui/muidriver.h"
 
@@ -334,4 +335,40 @@ TEST_F(Notify, AnExceptionFromAnActionReachesTheSetterAndLeavesTheObjectSound) {
   EXPECT_EQ(logged, (std::vector<std::string>{"v=3"}));
   set(o, PROBE_EVENT, 2);  // kills the VALUE notification, which is removed once delivery ends
   EXPECT_EQ(notifications(o).size(), 2u);
+}
+
+TEST_F(Notify, ALoopOfNotificationsEndsAtTheNestingLimit) {
+  // A and B bound to each other on an attribute that notifies on every set: without a limit the
+  // two recurse until the stack is gone.
+  Object* a = make();
+  Object* b = make();
+  DoMethod(a, MUIM_Notify, PROBE_EVENT, MUIV_EveryTime, b, 3, MUIM_Set, PROBE_EVENT, MUIV_TriggerValue);
+  DoMethod(b, MUIM_Notify, PROBE_EVENT, MUIV_EveryTime, a, 3, MUIM_Set, PROBE_EVENT, MUIV_TriggerValue);
+  DoMethod(b, MUIM_Notify, PROBE_EVENT, MUIV_EveryTime, MUIV_Notify_Self, 3, M_LOG, "b", MUIV_TriggerValue);
+  platform::clearserial();
+  set(a, PROBE_EVENT, 7);
+  // A's binding runs 16 deep, each run setting B once; the 17th is cut.
+  EXPECT_EQ(logged.size(), 16u);
+  int cuts = 0;
+  for (const std::string& line : platform::seriallines())
+    if (line.find("notification loop cut") != std::string::npos) ++cuts;
+  EXPECT_EQ(cuts, 1);
+  // The objects are sound afterwards and deliver again from the start.
+  logged.clear();
+  set(b, PROBE_EVENT, 8);
+  EXPECT_EQ(logged.size(), 17u);  // B's own set first, then B's binding 16 deep
+
+  // Legitimate re-entry is untouched: an action that sets its own attribute once more, and a
+  // clamp that notifies again.
+  logged.clear();
+  platform::clearserial();
+  Object* c = make();
+  DoMethod(c, MUIM_Notify, PROBE_EVENT, 1, MUIV_Notify_Self, 3, MUIM_Set, PROBE_EVENT, 2);
+  DoMethod(c, MUIM_Notify, PROBE_EVENT, MUIV_EveryTime, MUIV_Notify_Self, 3, M_LOG, "c", MUIV_TriggerValue);
+  DoMethod(c, MUIM_Notify, PROBE_VALUE, MUIV_EveryTime, MUIV_Notify_Self, 2, M_CLAMP, 10);
+  DoMethod(c, MUIM_Notify, PROBE_VALUE, MUIV_EveryTime, MUIV_Notify_Self, 3, M_LOG, "v", MUIV_TriggerValue);
+  set(c, PROBE_EVENT, 1);
+  set(c, PROBE_VALUE, 50);
+  EXPECT_EQ(logged, (std::vector<std::string>{"c=2", "c=1", "v=10", "v=50"}));
+  for (const std::string& line : platform::seriallines()) EXPECT_EQ(line.find("loop cut"), std::string::npos);
 }
