@@ -86,7 +86,7 @@ struct globalblock {
   // Forbid, with the port's AddPort/RemPort), for settings pages built on an object not set up.
   statuschannel* publicstatus;
   // Desktop commands whose reply did not come in time: kept until it does (the opening task only).
-  parkedrexx* parkedrexx;
+  parkedrexx* parkedcommands;
 
   // ---- shared by the opening's tasks and processes ----
   // The resampler's table cache: every module caller (the save step's resize, the editor's brush

@@ -17,6 +17,7 @@
 #include "platform/mui/classes.h"
 #include "platform/mui/menu.h"
 #include "platform/mui/window.h"
+#include "platform/screenbar/screenbar.h"
 #include "screenbar/menu.h"
 #include "screenbar/sbarinstance.h"
 #include "screenbar/settings.h"

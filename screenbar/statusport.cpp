@@ -213,7 +213,7 @@ void freeport(MsgPort* port) {
 void reapparkedrexx(bool closing) {
   globalblock* g = currentglobal();
   if (!g) return;
-  parkedrexx** link = &g->parkedrexx;
+  parkedrexx** link = &g->parkedcommands;
   while (parkedrexx* p = *link) {
     if (GetMsg(p->port)) {
       if (p->msg->rm_Args[0]) DeleteArgstring(p->msg->rm_Args[0]);
@@ -227,8 +227,8 @@ void reapparkedrexx(bool closing) {
     }
   }
   // What is still out at the end stays allocated: the desktop may reply to it yet.
-  if (closing && g->parkedrexx) debugline("Kestrel.sbar: desktop command unanswered at close\n");
-  if (closing) g->parkedrexx = nullptr;
+  if (closing && g->parkedcommands) debugline("Kestrel.sbar: desktop command unanswered at close\n");
+  if (closing) g->parkedcommands = nullptr;
 }
 
 LONG sendarexx(const char* command, STRPTR* result) {
@@ -296,8 +296,8 @@ LONG sendarexx(const char* command, STRPTR* result) {
     if (p) {
       p->port = port;
       p->msg = msg;
-      p->next = g->parkedrexx;
-      g->parkedrexx = p;
+      p->next = g->parkedcommands;
+      g->parkedcommands = p;
     }
     return 0;
   }

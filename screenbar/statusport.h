@@ -21,6 +21,7 @@
 // still reply).
 #pragma once
 
+#include "platform/exec/exec.h"
 #include "platform/intuition/boopsi.h"
 
 struct sbarinstance;
