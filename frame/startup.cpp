@@ -10,15 +10,9 @@
 #include "frame/textbuffer.h"
 #include "platform/exec/exec.h"
 #include "platform/mui/mui.h"
+#include "screenbar/screenbar.h"
+#include "widgets/widgets.h"
 
-// The dispatchers and instance sizes the module's subsystems give their classes (defined in
-// their folders, linked into the same module).
-IPTR valuepairdispatcher(IClass* cl, Object* obj, Msg msg);
-ULONG valuepairinstancesize();
-IPTR prefsliderdispatcher(IClass* cl, Object* obj, Msg msg);
-ULONG prefsliderinstancesize();
-IPTR sbardispatcher(IClass* cl, Object* obj, Msg msg);
-ULONG sbarinstancesize();
 
 const userlibrary userlibraries[13] = {
     {"openurl.library", 2, FALSE},
@@ -67,18 +61,17 @@ using classfield = MUI_CustomClass* globalblock::*;
 struct auxclass {
   classfield field;
   CONST_STRPTR supername;
-  DISPATCHER dispatcher = nullptr;    // NULL: the class passes every method on
-  ULONG (*instancesize)() = nullptr;  // NULL: no instance data
+  MUI_CustomClass* (*make)();  // the class with its behaviour; NULL: a placeholder on supername
 };
-// Creation order; freeclasses goes the other way.
+// Creation order; freeclasses goes the other way. The four colour classes follow them, made
+// together by makecolourclasses.
 const auxclass auxclasses[] = {
-    {&globalblock::rotopictureclass, "Area.mui"},
-    {&globalblock::valuepairclass, "Menuitem.mui", valuepairdispatcher, valuepairinstancesize},
-    {&globalblock::opacitybarclass, "Numeric.mui"},
-    {&globalblock::prefsliderclass, "Slider.mui", prefsliderdispatcher, prefsliderinstancesize},
-    {&globalblock::positionclass, "Group.mui"},        {&globalblock::countdownclass, "Area.mui"},
-    {&globalblock::colourdropareaclass, "Area.mui"},   {&globalblock::colourswatchclass, "Area.mui"},
-    {&globalblock::colourpopupclass, "Group.mui"},     {&globalblock::colouradjustclass, "Group.mui"},
+    {&globalblock::rotopictureclass, "Area.mui", makerotopictureclass},
+    {&globalblock::valuepairclass, "Menuitem.mui", makevaluepairclass},
+    {&globalblock::opacitybarclass, "Numeric.mui", makeopacitybarclass},
+    {&globalblock::prefsliderclass, "Slider.mui", makeprefsliderclass},
+    {&globalblock::positionclass, "Group.mui", makepositionclass},
+    {&globalblock::countdownclass, "Area.mui", makecountdownclass},
 };
 
 // The dispatcher of a class whose behaviour its own subsystem has not given it yet. Like every
@@ -108,14 +101,14 @@ globalblock* classglobal(IClass* cl) { return cl ? reinterpret_cast<globalblock*
 BOOL makeclasses() {
   globalblock* g = currentglobal();
   for (const auto& c : auxclasses) {
-    g->*c.field = newcustomclass(c.supername, nullptr, c.instancesize ? c.instancesize() : 0,
-                                 c.dispatcher ? c.dispatcher : passdispatcher);
+    g->*c.field = c.make ? c.make() : newcustomclass(c.supername, nullptr, 0, passdispatcher);
     if (!(g->*c.field)) return FALSE;
   }
-  return TRUE;
+  return makecolourclasses();
 }
 
 void freeclasses() {
+  freecolourclasses();
   for (size_t i = sizeof auxclasses / sizeof auxclasses[0]; i-- > 0;) deleteclass(auxclasses[i].field);
 }
 
@@ -142,7 +135,7 @@ BOOL userinit() {
     g->base->lib.lib_Version = g->MUIMasterBase->lib_Version;
     g->base->lib.lib_Revision = g->MUIMasterBase->lib_Revision;
     if (!makeclasses()) raisecode(errorcode("CLAS"));
-    g->sbarclass = makesbarclass("Area.mui", KESTREL_NAME, sbarinstancesize(), sbardispatcher, &g->base->lib);
+    g->sbarclass = makebuttonclass(&g->base->lib);
     if (!g->sbarclass) raisecode(errorcode("CLAS"));
     return TRUE;
   } catch (const raisederror& e) {
@@ -156,12 +149,10 @@ BOOL userinit() {
   return FALSE;
 }
 
-void reapparkedrexx(bool closing);
-
 LONG usercleanup() {
   globalblock* g = currentglobal();
   if (!g) return 0;
-  reapparkedrexx(true);
+  closescreenbar();
   deleteclass(&globalblock::sbarclass);
   freeclasses();
   for (basefield f : closebases) {

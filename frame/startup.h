@@ -6,9 +6,10 @@
 // requester "Could not open diskfont.library v37"; muimaster.library missing, a class that
 // cannot be made or want of memory fail without one. Optional libraries simply stay NULL.
 //
-// The auxiliary classes get their behaviour from the subsystems that own them; until those
-// land each class is made on its named superclass with a dispatcher that passes every method
-// on, so that the creation order, the failure paths and the cleanup are real.
+// The auxiliary classes get their behaviour from the subsystems that own them (the widget classes
+// from widgets/); a class whose subsystem has not given it one yet is made on its named
+// superclass with a dispatcher that passes every method on, so that the creation order, the
+// failure paths and the cleanup are real.
 #pragma once
 
 #include "platform/exec/types.h"

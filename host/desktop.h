@@ -41,5 +41,8 @@ void closedesktop(desktop& d);
 // When the view ends it sends Ctrl-C to the calling task (ending a pop-up it waits in), joins the
 // thread and clears that Ctrl-C before it returns.
 bool runliveview(desktop& d, double seconds, const std::string& windowshot, bool openurls = true);
+// The usable area of the display the live view would open on (without its panels); false when
+// there is no display.
+bool displayarea(LONG& width, LONG& height);
 
 }  // namespace host

@@ -188,4 +188,45 @@ bool liveservices::takeclip(std::string& text) {
   return true;
 }
 
+viewplacement placeview(LONG ww, LONG wh, LONG sw, LONG sh) {
+  viewplacement p;
+  if (ww <= 0 || wh <= 0 || sw <= 0 || sh <= 0) return p;
+  if (ww >= sw && wh >= sh) {
+    p.zoom = std::min(ww / sw, wh / sh);
+    p.width = sw * p.zoom;
+    p.height = sh * p.zoom;
+  } else {
+    p.zoom = 0;
+    p.smooth = true;
+    // The larger of the two sides that fit, computed in 64 bits so that big sizes cannot overflow.
+    if (int64_t(ww) * sh <= int64_t(wh) * sw) {
+      p.width = ww;
+      p.height = std::max<LONG>(1, LONG(int64_t(ww) * sh / sw));
+    } else {
+      p.height = wh;
+      p.width = std::max<LONG>(1, LONG(int64_t(wh) * sw / sh));
+    }
+  }
+  p.x = (ww - p.width) / 2;
+  p.y = (wh - p.height) / 2;
+  return p;
+}
+
+void viewtoscreen(const viewplacement& p, LONG sw, LONG sh, LONG wx, LONG wy, LONG& sx, LONG& sy) {
+  if (p.width <= 0 || p.height <= 0) {
+    sx = sy = 0;
+    return;
+  }
+  sx = LONG(int64_t(wx - p.x) * sw / p.width);
+  sy = LONG(int64_t(wy - p.y) * sh / p.height);
+  sx = std::clamp<LONG>(sx, 0, sw - 1);
+  sy = std::clamp<LONG>(sy, 0, sh - 1);
+}
+
+void fitscreen(LONG aw, LONG ah, LONG& w, LONG& h) {
+  if (aw <= 0 || ah <= 0) return;  // nothing known: the wanted size stays
+  w = std::max<LONG>(64, std::min(w, aw));
+  h = std::max<LONG>(64, std::min(h, ah));
+}
+
 }  // namespace host

@@ -72,6 +72,21 @@ class dropcollector {
   std::vector<std::string> files;
 };
 
+// Where the live window shows the screen. A window at least as big as the screen shows it at the
+// largest whole zoom that fits (1:1, 2:1, ...), centred, pixel for pixel (smooth false); a smaller
+// window shows it shrunk to fit, keeping its shape, with smooth scaling.
+struct viewplacement {
+  LONG x = 0, y = 0, width = 0, height = 0;  // in the window
+  LONG zoom = 1;                              // the whole zoom; 0 when shrunk
+  bool smooth = false;
+};
+viewplacement placeview(LONG windoww, LONG windowh, LONG screenw, LONG screenh);
+// The screen point under a window point (clamped to the screen) for a placement.
+void viewtoscreen(const viewplacement& p, LONG screenw, LONG screenh, LONG wx, LONG wy, LONG& sx, LONG& sy);
+// The default screen size on a display whose usable area is areaw x areah: the wanted size where
+// it fits, else the usable area (each side on its own), never below 64 x 64.
+void fitscreen(LONG areaw, LONG areah, LONG& width, LONG& height);
+
 class liveservices {
  public:
   explicit liveservices(bool openurls);

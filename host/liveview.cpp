@@ -16,6 +16,7 @@
 #include "platform/clipboard/clipboard.h"
 #include "platform/icon/icon.h"
 #include "platform/cybergraphics/cybergraphics.h"
+#include "platform/layers/layers.h"
 #include "platform/multimedia/imageencode.h"
 #include "platform/mui/menu.h"
 #include "platform/timer/clock.h"
@@ -98,16 +99,16 @@ UWORD rawkeyof(SDL_Scancode sc) {
 
 // Where a drop lands on the screen: the host pointer mapped into the view when the display can
 // tell (the drag holds the pointer, so no motion arrives meanwhile), else the last pointer position.
-void droppoint(SDL_Window* win, SDL_Renderer* ren, Screen* front, LONG& x, LONG& y) {
+void droppoint(SDL_Window* win, const viewplacement& place, Screen* front, LONG& x, LONG& y) {
   platform::pointerposition(x, y);
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver || std::strcmp(driver, "x11") != 0) return;
   int gx = 0, gy = 0, wx = 0, wy = 0;
   SDL_GetGlobalMouseState(&gx, &gy);
   SDL_GetWindowPosition(win, &wx, &wy);
-  float lx = 0, ly = 0;
-  SDL_RenderWindowToLogical(ren, gx - wx, gy - wy, &lx, &ly);
-  if (lx >= 0 && ly >= 0 && lx < front->Width && ly < front->Height) x = LONG(lx), y = LONG(ly);
+  LONG lx = gx - wx, ly = gy - wy;
+  if (lx >= place.x && ly >= place.y && lx < place.x + place.width && ly < place.y + place.height)
+    viewtoscreen(place, front->Width, front->Height, lx, ly, x, y);
 }
 
 bool keypadkey(UWORD code) {
@@ -173,161 +174,276 @@ void report(viewshare& v, bool opened) {
   v.changed.notify_all();
 }
 
-// The view thread: every SDL video and event call stays on it.
+// The view's own copy of the front screen with the pointer drawn in, kept up to date box by box
+// from the screen's damage records, and the texture it is shown through.
+struct viewframe {
+  Screen* screen = nullptr;
+  LONG width = 0, height = 0;
+  std::vector<ULONG> px;
+  uint64_t since = 0;  // the screen's damage serial last seen
+  SDL_Texture* tex = nullptr;
+  LONG ptrx = 0, ptry = 0;
+  const PointerImage* ptrimg = nullptr;
+  bool ptrshown = false;
+  ULONG beeps = 0;
+  bool flashed = false;  // the last frame was a beep's inverted one
+};
+
+// The box a pointer image covers with its hot spot at (x, y).
+Rectangle pointerbox(const PointerImage* img, LONG x, LONG y) {
+  if (!img) return {0, 0, -1, -1};
+  return {WORD(x - img->hotx), WORD(y - img->hoty), WORD(x - img->hotx + img->width - 1),
+          WORD(y - img->hoty + img->height - 1)};
+}
+
+bool overlaps(const Rectangle& a, const Rectangle& b) {
+  return a.MinX <= b.MaxX && b.MinX <= a.MaxX && a.MinY <= b.MaxY && b.MinY <= a.MaxY;
+}
+
+// Brings the view's copy up to date: the damaged boxes of the screen (all of it after a switch of
+// screens, a beep, or records lost) and the pointer's old and new boxes are read again from the
+// screen's kept composed picture, the pointer drawn over them and only they uploaded. Returns
+// whether anything changed.
+bool refresh(SDL_Renderer* ren, viewframe& f, Screen* front, LONG fw, LONG fh, const pointerset& pointers) {
+  bool full = false;
+  if (front != f.screen || fw != f.width || fh != f.height || !f.tex) {
+    if (f.tex) SDL_DestroyTexture(f.tex);
+    f.tex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, fw, fh);
+    if (!f.tex) return false;
+    f.screen = front;
+    f.width = fw, f.height = fh;
+    f.px.assign(size_t(fw) * size_t(fh), 0);
+    f.since = 0;
+    full = true;
+  }
+  std::vector<Rectangle> boxes;
+  if (!platform::takedamage(&front->LayerInfo, &f.since, &boxes)) full = true;
+  ULONG beeps = platform::beeps(front);
+  bool flash = beeps != f.beeps;  // a display beep flashes one frame
+  f.beeps = beeps;
+  if (flash || f.flashed) full = true;
+  f.flashed = flash;
+  ULONG ib = LockIBase(0);  // a window's own pointer image stays valid while it is drawn
+  LONG x = front->MouseX, y = front->MouseY;
+  const PointerImage* img = pointerfor(pointers, pointerwindow(front, x, y));
+  Rectangle oldbox = f.ptrshown ? pointerbox(f.ptrimg, f.ptrx, f.ptry) : Rectangle{0, 0, -1, -1};
+  Rectangle newbox = pointerbox(img, x, y);
+  if (full) {
+    boxes.assign(1, Rectangle{0, 0, WORD(fw - 1), WORD(fh - 1)});
+  } else {
+    bool moved = !f.ptrshown || x != f.ptrx || y != f.ptry || img != f.ptrimg;
+    bool under = false;
+    for (const Rectangle& b : boxes) under = under || overlaps(b, newbox) || overlaps(b, oldbox);
+    if (moved || under) {
+      if (oldbox.MaxX >= oldbox.MinX) boxes.push_back(oldbox);
+      if (newbox.MaxX >= newbox.MinX) boxes.push_back(newbox);
+    }
+  }
+  if (boxes.empty()) {
+    UnlockIBase(ib);
+    return false;
+  }
+  for (Rectangle& b : boxes) {
+    b = {std::max<WORD>(b.MinX, 0), std::max<WORD>(b.MinY, 0), std::min<WORD>(b.MaxX, WORD(fw - 1)),
+         std::min<WORD>(b.MaxY, WORD(fh - 1))};
+    if (b.MaxX < b.MinX || b.MaxY < b.MinY) continue;
+    ReadPixelArray(f.px.data() + size_t(b.MinY) * fw + b.MinX, 0, 0, fw * 4, &front->RastPort, b.MinX, b.MinY,
+                   b.MaxX - b.MinX + 1, b.MaxY - b.MinY + 1, RECTFMT_ARGB);
+  }
+  drawpointer(f.px, fw, fh, x, y, img);
+  UnlockIBase(ib);
+  f.ptrx = x, f.ptry = y, f.ptrimg = img, f.ptrshown = true;
+  if (flash)
+    for (ULONG& p : f.px) p ^= 0x00FFFFFF;
+  for (const Rectangle& b : boxes) {
+    if (b.MaxX < b.MinX || b.MaxY < b.MinY) continue;
+    SDL_Rect r{b.MinX, b.MinY, b.MaxX - b.MinX + 1, b.MaxY - b.MinY + 1};
+    SDL_UpdateTexture(f.tex, &r, f.px.data() + size_t(b.MinY) * fw + b.MinX, int(fw * 4));
+  }
+  return true;
+}
+
+void present(SDL_Renderer* ren, const viewframe& f, viewplacement& place) {
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(ren, &ow, &oh);
+  place = placeview(ow, oh, f.width, f.height);
+  SDL_SetTextureScaleMode(f.tex, place.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  SDL_Rect dst{place.x, place.y, place.width, place.height};
+  SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
+  SDL_RenderClear(ren);
+  SDL_RenderCopy(ren, f.tex, nullptr, &dst);
+  SDL_RenderPresent(ren);
+}
+
+// The view thread: every SDL video and event call stays on it. It sleeps until an SDL event, a
+// damage record of any screen (the hook pushes a wake-up event) or the next intuition tick.
 void viewmain(viewshare& v) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return report(v, false);
   LONG sw = v.width, sh = v.height;
-  SDL_DisplayMode dm;
   int ww = sw, wh = sh;
-  if (SDL_GetDesktopDisplayMode(0, &dm) == 0 && (ww > dm.w * 9 / 10 || wh > dm.h * 9 / 10)) {
-    double f = std::min(dm.w * 0.9 / ww, dm.h * 0.9 / wh);
-    ww = int(ww * f), wh = int(wh * f);
+  SDL_Rect area;
+  if (SDL_GetDisplayUsableBounds(0, &area) == 0 && area.w > 0 && area.h > 0 && (ww > area.w || wh > area.h)) {
+    viewplacement p = placeview(area.w, area.h, sw, sh);  // too big for the display: shrunk to fit
+    ww = p.width, wh = p.height;
   }
   SDL_Window* win = SDL_CreateWindow("Kestrel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
                                      SDL_WINDOW_RESIZABLE);
   SDL_Renderer* ren = win ? SDL_CreateRenderer(win, -1, 0) : nullptr;
-  if (!win || !ren) {
+  Uint32 wake = SDL_RegisterEvents(1);
+  if (!win || !ren || wake == Uint32(-1)) {
+    if (ren) SDL_DestroyRenderer(ren);
     if (win) SDL_DestroyWindow(win);
     SDL_Quit();
     return report(v, false);
   }
   report(v, true);
-  SDL_RenderSetLogicalSize(ren, sw, sh);
   SDL_ShowCursor(SDL_DISABLE);
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   liveservices services(v.openurls);
   dropcollector drops;
   std::set<UWORD> heldkeys, heldbuttons;  // released when the window loses the keyboard
-  // The letterbox around a scaled view reports points beyond the screen: they count at its edge.
-  auto movewithin = [](LONG x, LONG y) {
+  // One wake-up event at a time: drawing sets the flag, the loop clears it before it looks.
+  std::atomic<bool> woken{false};
+  auto nudge = [&woken, wake] {
+    if (woken.exchange(true)) return;
+    SDL_Event e{};
+    e.type = wake;
+    SDL_PushEvent(&e);
+  };
+  platform::setdamagehook([nudge](LayerInfo*) { nudge(); });
+  platform::setdisplaychanged([nudge](Screen*) { nudge(); });
+  viewframe frame;
+  viewplacement place = placeview(ww, wh, sw, sh);
+  // Window points map into the screen; the letterbox around the view counts at the screen's edge.
+  auto movewithin = [&](LONG x, LONG y) {
     LONG fw = 0, fh = 0;
-    if (frontscreen(&fw, &fh)) {
-      x = std::clamp<LONG>(x, 0, fw - 1);
-      y = std::clamp<LONG>(y, 0, fh - 1);
-    }
+    if (frontscreen(&fw, &fh)) viewtoscreen(place, fw, fh, x, y, x, y);
     platform::movepointer(x, y);
   };
   auto start = std::chrono::steady_clock::now();
-  std::vector<ULONG> px;
-  bool run = true;
-  SDL_Texture* tex = nullptr;
-  LONG texw = 0, texh = 0;
   auto lasttick = start;
-  ULONG beeps = 0;
+  constexpr auto tick = std::chrono::milliseconds(100);
+  bool run = true;
+  auto handle = [&](const SDL_Event& e) {
+    // The host's text to unit 0 when it changes or the window comes forward; the desktop's own
+    // clip coming back this way, or a host clipboard that did not change, writes nothing.
+    if (e.type == SDL_CLIPBOARDUPDATE ||
+        (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)) {
+      char* text = SDL_GetClipboardText();
+      if (text) platform::pastehosttext(text);
+      SDL_free(text);
+    }
+    switch (e.type) {
+      case SDL_QUIT: run = false; break;
+      case SDL_MOUSEMOTION: movewithin(e.motion.x, e.motion.y); break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        UWORD code = e.button.button == SDL_BUTTON_LEFT    ? IECODE_LBUTTON
+                     : e.button.button == SDL_BUTTON_RIGHT ? IECODE_RBUTTON
+                                                           : IECODE_MBUTTON;
+        movewithin(e.button.x, e.button.y);
+        if (e.type == SDL_MOUSEBUTTONDOWN) {
+          if (heldbuttons.insert(code).second) platform::pressbutton(code);
+        } else if (heldbuttons.erase(code)) {
+          platform::releasebutton(code);
+        }
+        break;
+      }
+      case SDL_MOUSEWHEEL: platform::wheel(e.wheel.y); break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        UWORD code = rawkeyof(e.key.keysym.scancode);
+        if (code == 0xFFFF || e.key.repeat) break;  // the input stream repeats held keys itself
+        if (e.type == SDL_KEYDOWN) {
+          if (heldkeys.insert(code).second) sendkey(code, false);
+        } else if (heldkeys.erase(code)) {
+          sendkey(code, true);
+        }
+        break;
+      }
+      case SDL_WINDOWEVENT:
+        // Keys and buttons let go elsewhere never come back as releases: let go of them here,
+        // so that no qualifier stays held in the desktop.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          for (UWORD k : heldkeys) sendkey(k, true);
+          for (UWORD b : heldbuttons) platform::releasebutton(b);
+          heldkeys.clear();
+          heldbuttons.clear();
+        }
+        break;
+      case SDL_DROPBEGIN: drops.begin(); break;
+      case SDL_DROPFILE:
+        if (e.drop.file) drops.add(e.drop.file);
+        SDL_free(e.drop.file);
+        break;
+      case SDL_DROPTEXT: SDL_free(e.drop.file); break;
+      case SDL_DROPCOMPLETE:
+        if (Screen* front = frontscreen()) {
+          LONG x, y;
+          droppoint(win, place, front, x, y);
+          drops.complete(front, x, y);
+        }
+        break;
+      default: break;
+    }
+  };
   while (run) {
+    auto nowt = std::chrono::steady_clock::now();
+    auto wait = std::max<std::chrono::steady_clock::duration>(tick - (nowt - lasttick), std::chrono::milliseconds(0));
+    if (v.seconds > 0) {
+      auto left = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(v.seconds)) - nowt;
+      wait = std::max<std::chrono::steady_clock::duration>(std::min(wait, left), std::chrono::milliseconds(0));
+    }
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      // The host's text to unit 0 when it changes or the window comes forward; the desktop's own
-      // clip coming back this way, or a host clipboard that did not change, writes nothing.
-      if (e.type == SDL_CLIPBOARDUPDATE ||
-          (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)) {
-        char* text = SDL_GetClipboardText();
-        if (text) platform::pastehosttext(text);
-        SDL_free(text);
-      }
-      switch (e.type) {
-        case SDL_QUIT: run = false; break;
-        case SDL_MOUSEMOTION: movewithin(e.motion.x, e.motion.y); break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-          UWORD code = e.button.button == SDL_BUTTON_LEFT    ? IECODE_LBUTTON
-                       : e.button.button == SDL_BUTTON_RIGHT ? IECODE_RBUTTON
-                                                             : IECODE_MBUTTON;
-          movewithin(e.button.x, e.button.y);
-          if (e.type == SDL_MOUSEBUTTONDOWN) {
-            if (heldbuttons.insert(code).second) platform::pressbutton(code);
-          } else if (heldbuttons.erase(code)) {
-            platform::releasebutton(code);
-          }
-          break;
-        }
-        case SDL_MOUSEWHEEL: platform::wheel(e.wheel.y); break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-          UWORD code = rawkeyof(e.key.keysym.scancode);
-          if (code == 0xFFFF || e.key.repeat) break;  // the input stream repeats held keys itself
-          if (e.type == SDL_KEYDOWN) {
-            if (heldkeys.insert(code).second) sendkey(code, false);
-          } else if (heldkeys.erase(code)) {
-            sendkey(code, true);
-          }
-          break;
-        }
-        case SDL_WINDOWEVENT:
-          // Keys and buttons let go elsewhere never come back as releases: let go of them here,
-          // so that no qualifier stays held in the desktop.
-          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-            for (UWORD k : heldkeys) sendkey(k, true);
-            for (UWORD b : heldbuttons) platform::releasebutton(b);
-            heldkeys.clear();
-            heldbuttons.clear();
-          }
-          break;
-        case SDL_DROPBEGIN: drops.begin(); break;
-        case SDL_DROPFILE:
-          if (e.drop.file) drops.add(e.drop.file);
-          SDL_free(e.drop.file);
-          break;
-        case SDL_DROPTEXT: SDL_free(e.drop.file); break;
-        case SDL_DROPCOMPLETE:
-          if (Screen* front = frontscreen()) {
-            LONG x, y;
-            droppoint(win, ren, front, x, y);
-            drops.complete(front, x, y);
-          }
-          break;
-        default: break;
-      }
+    bool presentneeded = false;
+    if (SDL_WaitEventTimeout(&e, int(std::chrono::duration_cast<std::chrono::milliseconds>(wait).count()) + 1)) {
+      woken = false;
+      do {
+        handle(e);
+        if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                          e.window.event == SDL_WINDOWEVENT_EXPOSED))
+          presentneeded = true;
+      } while (SDL_PollEvent(&e));
     }
     if (std::string text; services.takeclip(text)) SDL_SetClipboardText(text.c_str());
-    auto nowt = std::chrono::steady_clock::now();
-    if (nowt - lasttick >= std::chrono::milliseconds(100)) {
+    nowt = std::chrono::steady_clock::now();
+    if (nowt - lasttick >= tick) {
       platform::intuitick();
       lasttick = nowt;
     }
     LONG fw = 0, fh = 0;
     Screen* front = frontscreen(&fw, &fh);
     if (!front) break;
-    if (!tex || texw != fw || texh != fh) {
-      if (tex) SDL_DestroyTexture(tex);
-      tex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, fw, fh);
-      texw = fw, texh = fh;
-      SDL_RenderSetLogicalSize(ren, fw, fh);
-    }
-    px = platform::screenpixels(front, 0, 0, fw, fh);
-    if (ULONG b = platform::beeps(front); b != beeps) {  // a display beep flashes one frame
-      beeps = b;
-      for (ULONG& p : px) p ^= 0x00FFFFFF;
-    }
-    {  // under the lock: a window's own pointer image stays valid while it is drawn
-      ULONG ib = LockIBase(0);
-      drawpointer(px, fw, fh, front->MouseX, front->MouseY,
-                  pointerfor(*v.pointers, pointerwindow(front, front->MouseX, front->MouseY)));
-      UnlockIBase(ib);
-    }
-    SDL_UpdateTexture(tex, nullptr, px.data(), int(fw * 4));
-    SDL_RenderClear(ren);
-    SDL_RenderCopy(ren, tex, nullptr, nullptr);
-    SDL_RenderPresent(ren);
+    if (refresh(ren, frame, front, fw, fh, *v.pointers) || presentneeded) present(ren, frame, place);
     double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (v.seconds > 0 && t >= v.seconds) run = false;
-    SDL_Delay(30);
   }
+  platform::setdamagehook(nullptr);
+  platform::setdisplaychanged(nullptr);
   for (UWORD k : heldkeys) sendkey(k, true);  // nothing stays held once the view is gone
   for (UWORD b : heldbuttons) platform::releasebutton(b);
   if (!v.windowshot.empty()) {
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(ren, &ow, &oh);
     std::vector<ULONG> shot(size_t(ow) * size_t(oh));
-    SDL_RenderCopy(ren, tex, nullptr, nullptr);
-    bool ok = SDL_RenderReadPixels(ren, nullptr, SDL_PIXELFORMAT_ARGB8888, shot.data(), ow * 4) == 0;
+    bool ok = frame.tex != nullptr;
+    if (ok) {  // the picture as the window shows it, placed and scaled the same way
+      place = placeview(ow, oh, frame.width, frame.height);
+      SDL_SetTextureScaleMode(frame.tex, place.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+      SDL_Rect dst{place.x, place.y, place.width, place.height};
+      SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
+      SDL_RenderClear(ren);
+      SDL_RenderCopy(ren, frame.tex, nullptr, &dst);
+      ok = SDL_RenderReadPixels(ren, nullptr, SDL_PIXELFORMAT_ARGB8888, shot.data(), ow * 4) == 0;
+    }
     if (ok) {
       for (ULONG& p : shot) p |= 0xFF000000;
       ok = writepng(shot, ow, oh, v.windowshot);
     }
     if (!ok) std::fprintf(stderr, "Kestrel: could not write the window picture %s\n", v.windowshot.c_str());
   }
-  if (tex) SDL_DestroyTexture(tex);
+  if (frame.tex) SDL_DestroyTexture(frame.tex);
   SDL_DestroyRenderer(ren);
   SDL_DestroyWindow(win);
   SDL_Quit();
@@ -374,9 +490,20 @@ bool runliveview(desktop& d, double seconds, const std::string& windowshot, bool
   return true;  // a window picture that could not be written was reported above
 }
 
+bool displayarea(LONG& width, LONG& height) {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) return false;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  SDL_Rect area;
+  bool ok = SDL_GetDisplayUsableBounds(0, &area) == 0 && area.w > 0 && area.h > 0;
+  if (ok) width = area.w, height = area.h;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return ok;
+}
+
 #else
 
 bool runliveview(desktop&, double, const std::string&, bool) { return false; }
+bool displayarea(LONG&, LONG&) { return false; }
 
 #endif
 

@@ -6,7 +6,7 @@
 //
 // --headless (or no display) writes the screen to --png (default kestrel-desktop.png) and ends;
 // the live view runs until its window closes, or --seconds pass, and --windowshot then saves what
-// the window showed. --size sets the screen (default 1920x1080); --no-compositing opens a screen
+// the window showed. --size sets the screen (default 1920x1080, smaller where the display is); --no-compositing opens a screen
 // that shows windows opaque and shadowless. --root picks the system root (default: KESTREL_ROOT,
 // else ~/.local/share/kestrel/root); --libs adds a host folder searched for library files before
 // LIBS: (default: the build's libs folder beside this program); --serial mirrors the debug output.
@@ -24,6 +24,7 @@
 
 #include "host/datadrawer.h"
 #include "host/desktop.h"
+#include "host/livedesk.h"
 #include "host/muidemo.h"
 #include "host/prefs.h"
 #include "host/screenbar.h"
@@ -60,7 +61,7 @@ int help(const char* me) {
       "shown live in a window (or headless, written to a PNG).\n\n"
       "  --headless          no live view: write the screen to --png and end\n"
       "  --png FILE          the headless picture (default kestrel-desktop.png)\n"
-      "  --size WxH          the screen's size (default 1920x1080)\n"
+      "  --size WxH          the screen's size (default 1920x1080, or what fits the display)\n"
       "  --no-compositing    windows opaque and without shadows\n"
       "  --seconds N         end the live view after N seconds\n"
       "  --windowshot FILE   save what the live window showed last\n"
@@ -83,7 +84,7 @@ int main(int argc, char** argv) {
   platform::bootoptions options;
   options.clock = platform::clockmode::real;
   platform::screenoptions screen;
-  bool headless = false, openurls = true, prefsatstart = false;
+  bool headless = false, openurls = true, prefsatstart = false, sized = false;
   std::string png = "kestrel-desktop.png", windowshot;
   double seconds = 0;
   for (int i = 1; i < argc; i++) {
@@ -112,6 +113,7 @@ int main(int argc, char** argv) {
       }
       screen.width = w;
       screen.height = h;
+      sized = true;
     } else if (!std::strcmp(argv[i], "--prefs")) {
       prefsatstart = true;  // the screenbar's preferences window (host/prefs.h)
     } else if (!std::strcmp(argv[i], "--no-compositing")) {
@@ -121,6 +123,10 @@ int main(int argc, char** argv) {
     } else {
       return usage(argv[0]);
     }
+  }
+  // Without --size the screen fits the display, so that the live view can show it 1:1.
+  if (LONG aw = 0, ah = 0; !sized && !headless && host::displayarea(aw, ah)) {
+    host::fitscreen(aw, ah, screen.width, screen.height);
   }
   if (options.root.empty()) options.root = platform::defaultsysrootfolder();
   if (options.libsdir.empty()) options.libsdir = besidethisprogram("libs");

@@ -11,6 +11,7 @@
 #include "screenbar/sbarinstance.h"
 #include "screenbar/settingspage.h"
 #include "screenbar/statusport.h"
+#include "widgets/logobutton.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ IPTR prefshookbody(APTR message) {
   const IPTR action = words[1];
   globalblock* g = currentglobal();
   if (action == 1) {
-    if (g && g->OpenURLBase) URL_OpenA(KESTREL_WEBPAGE, nullptr);
+    if (g && g->OpenURLBase) URL_OpenA(KESTRELWEBPAGE, nullptr);
     return 0;
   }
   if (action != 2 || !data) return 0;

@@ -6,6 +6,7 @@
 #include "frame/runtime.h"
 #include "frame/startup.h"
 #include "platform/mui/controls.h"
+#include "screenbar/screenbar.h"
 
 namespace {
 
@@ -76,3 +77,7 @@ IPTR prefsliderdispatcher(IClass* cl, Object* obj, Msg msg) {
 }
 
 ULONG prefsliderinstancesize() { return sizeof(prefsliderdata); }
+
+MUI_CustomClass* makeprefsliderclass() {
+  return newcustomclass("Slider.mui", nullptr, sizeof(prefsliderdata), prefsliderdispatcher);
+}

@@ -24,6 +24,8 @@
 #include "screenbar/settingspage.h"
 #include "screenbar/statusport.h"
 #include "screenbar/hotkeys.h"
+#include "screenbar/screenbar.h"
+#include "frame/library.h"
 
 namespace {
 
@@ -352,3 +354,9 @@ argbimage* scaleframestrip(const argbimage* strip, LONG w, LONG h, LONG n) {
   out->transparent = strip->transparent;
   return out;
 }
+
+MUI_CustomClass* makebuttonclass(Library* base) {
+  return makesbarclass("Area.mui", KESTREL_NAME, sizeof(sbarinstance), sbardispatcher, base);
+}
+
+void closescreenbar() { reapparkedrexx(true); }

@@ -16,7 +16,6 @@
 struct sbarinstance;
 struct Hook;
 
-constexpr const char* KESTREL_WEBPAGE = "https://kestrel.invalid/";
 
 void initprefshook(sbarinstance* data);
 IPTR prefshook(Hook* hook, APTR object, APTR message);

@@ -3,6 +3,7 @@
 #include "frame/startup.h"
 #include "platform/mui/menu.h"
 #include "screenbar/menu.h"
+#include "screenbar/screenbar.h"
 
 namespace {
 
@@ -55,3 +56,7 @@ IPTR valuepairdispatcher(IClass* cl, Object* obj, Msg msg) {
 }
 
 ULONG valuepairinstancesize() { return sizeof(valuepairdata); }
+
+MUI_CustomClass* makevaluepairclass() {
+  return newcustomclass("Menuitem.mui", nullptr, sizeof(valuepairdata), valuepairdispatcher);
+}

@@ -1,6 +1,7 @@
 // The clip store shared by clipboard.device and clipboard.library: one clip per unit, bytes or an
 // image record, with the byte clips mirrored in CLIPS:<unit>.
 #include "platform/clipboard/clipstore.h"
+#include "platform/dos/hostfile.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -31,17 +32,9 @@ unitclip& unitof(ULONG unit) {
   unitclip& u = s.units[unit];
   if (!u.loaded) {
     u.loaded = true;
-    std::string file = clipfile(unit);
-    std::error_code ec;
-    if (!file.empty() && std::filesystem::is_regular_file(file, ec)) {
-      auto size = std::filesystem::file_size(file, ec);
-      if (!ec && size <= maxclipbytes) {
-        std::ifstream in(file, std::ios::binary);
-        std::vector<UBYTE> bytes(size);
-        if (in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size)))
-          holdbytes(u, std::move(bytes), ++s.lastid);
-      }
-    }
+    // Only a regular file: a FIFO or device in the clip's place is refused before any read.
+    std::vector<UBYTE> bytes;
+    if (readregularfile(clipfile(unit), maxclipbytes, bytes) == regularread::ok) holdbytes(u, std::move(bytes), ++s.lastid);
   }
   return u;
 }

@@ -123,9 +123,18 @@ ULONG ReadPixelArray(APTR dst, LONG dx, LONG dy, LONG dstmod, RastPort* rp, LONG
                      ULONG fmt) {
   if (!dst || !rp || w <= 0 || h <= 0 || dx < 0 || dy < 0 || !knownfmt(fmt)) return 0;
   clampgeom(dx, dy, sx, sy, w, h);
-  target t = maketarget(rp);
+  target t = maketarget(rp, false);
   if (!t.valid()) return 0;
   auto* base = static_cast<UBYTE*>(dst);
+  // A screen read into native pixels is one copy out of the kept composed picture.
+  if (fmt == RECTFMT_ARGB && t.bm->display && t.clips.size() == 1 && !t.ox && !t.oy && dstmod % 4 == 0 &&
+      reinterpret_cast<uintptr_t>(base) % 4 == 0) {
+    box c = intersect(t.clips[0], {sx, sy, sx + w - 1, sy + h - 1});
+    if (c.empty()) return 0;
+    auto* o = reinterpret_cast<ULONG*>(base + (int64_t(dy) + (c.y0 - sy)) * dstmod) + dx + (c.x0 - sx);
+    readbox(t.bm, c, o, dstmod / 4);
+    return ULONG(c.x1 - c.x0 + 1) * ULONG(c.y1 - c.y0 + 1);
+  }
   ULONG n = 0;
   std::vector<ULONG> row;
   box vb = t.bounds();
@@ -217,7 +226,7 @@ ULONG InvertPixelArray(RastPort* rp, LONG x, LONG y, LONG w, LONG h) {
 ULONG ReadRGBPixel(RastPort* rp, LONG x, LONG y) {
   if (!rp) return 0;
   clampgeom(x, y);
-  target t = maketarget(rp);
+  target t = maketarget(rp, false);
   if (!t.valid() || !t.inside(x, y)) return 0;
   ULONG c = 0;
   readbox(t.bm, {x + t.ox, y + t.oy, x + t.ox, y + t.oy}, &c, 1);
@@ -230,6 +239,7 @@ LONG WriteRGBPixel(RastPort* rp, LONG x, LONG y, ULONG argb) {
   target t = maketarget(rp);
   if (!t.valid() || !t.inside(x, y)) return -1;
   putargb(t.bm, x + t.ox, y + t.oy, argb);
+  t.touch({x + t.ox, y + t.oy, x + t.ox, y + t.oy});
   return 0;
 }
 

@@ -103,17 +103,20 @@ decodeerror bmp(const uint8_t* d, size_t size, decodedpicture& out, const decode
   uint64_t after = 14 + uint64_t(hsize);
   bitfield rf, gf, bf, af;
   if (compression == bi_bitfields || compression == bi_alphabitfields) {
-    const uint8_t* m;
-    if (hsize >= 52) {
-      m = h + 40;
-    } else {
-      uint64_t need = compression == bi_alphabitfields ? 16 : 12;
+    // A 52-byte header holds the colour masks but not the alpha one: alpha bit fields put it
+    // in the four bytes after the header, which must be there.
+    uint32_t masks[4] = {0, 0, 0, 0};
+    const uint32_t wanted = compression == bi_alphabitfields || hsize >= 56 ? 4 : 3;
+    const uint32_t inheader = hsize >= 56 ? 4 : hsize >= 52 ? 3 : 0;
+    for (uint32_t i = 0; i < inheader; i++) masks[i] = le32(h + 40 + 4 * i);
+    if (wanted > inheader) {
+      uint64_t need = 4 * uint64_t(wanted - inheader);
       if (after + need > size) return decodeerror::truncated;
-      m = d + after;
+      for (uint32_t i = inheader; i < wanted; i++) masks[i] = le32(d + after + 4 * (i - inheader));
       after += need;
     }
-    rf.set(le32(m)), gf.set(le32(m + 4)), bf.set(le32(m + 8));
-    if (hsize >= 56 || compression == bi_alphabitfields) af.set(le32(m + 12));
+    rf.set(masks[0]), gf.set(masks[1]), bf.set(masks[2]);
+    if (wanted == 4) af.set(masks[3]);
     if (!rf.bits || !gf.bits || !bf.bits) return decodeerror::malformed;
   } else if (bpp == 16) {
     rf.set(0x7C00), gf.set(0x03E0), bf.set(0x001F);

@@ -38,6 +38,18 @@ decodeerror decodepng(const uint8_t* data, size_t size, decodedpicture& out, con
     png_image_free(&img);
     return e;
   }
+  // A deflate stream expands at most 1032 times, so the input bounds the rows it can hold: a
+  // picture whose rows (filter byte and packed pixels, IHDR's depth and colour type) need more
+  // than that is cut short, refused before its pixels take any memory.
+  {
+    const uint8_t* ihdr = data + 16;  // begin_read checked that IHDR comes first and is whole
+    uint64_t channels = ihdr[9] == 2 ? 3 : ihdr[9] == 4 ? 2 : ihdr[9] == 6 ? 4 : 1;
+    uint64_t rowbytes = 1 + (uint64_t(img.width) * channels * ihdr[8] + 7) / 8;
+    if (rowbytes * img.height > uint64_t(size) * 1032) {
+      png_image_free(&img);
+      return decodeerror::truncated;
+    }
+  }
   bool alpha = img.format & PNG_FORMAT_FLAG_ALPHA;
   // Native 0xAARRGGBB words: bytes B,G,R,A on a little-endian machine.
   img.format = std::endian::native == std::endian::little ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;

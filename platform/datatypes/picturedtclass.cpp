@@ -13,6 +13,7 @@
 
 #include "platform/datatypes/datatypes.h"
 #include "platform/datatypes/picturedecode.h"
+#include "platform/dos/hostfile.h"
 #include "platform/dos/sysroot.h"
 #include "platform/exec/exec.h"
 #include "platform/exec/faults.h"
@@ -45,30 +46,10 @@ struct pictureinst {
   picturestate* state;
 };
 
-// The whole file, bounded; the system path is resolved through the system root.
+// The whole file, bounded; the system path is resolved through the system root. Only a regular
+// file is read: a FIFO or a device is refused before any blocking open or read.
 bool readfile(CONST_STRPTR name, std::vector<uint8_t>& out) {
-  std::string host = hostpath(name);
-  if (host.empty()) return false;
-  int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st;
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) <= maxfilebytes;
-  if (ok) {
-    try {
-      out.resize(size_t(st.st_size));
-    } catch (const std::bad_alloc&) {
-      ok = false;
-    }
-  }
-  size_t got = 0;
-  while (ok && got < out.size()) {
-    ssize_t n = read(fd, out.data() + got, out.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;  // the file shrank or failed under us
-    else got += size_t(n);
-  }
-  close(fd);
-  return ok;
+  return readregularfile(hostpath(name), maxfilebytes, out) == regularread::ok;
 }
 
 IPTR picturenew(IClass* cl, Object* obj, opSet* msg) {

@@ -607,11 +607,25 @@ BPTR Open(CONST_STRPTR name, LONG mode) {
   int flags = O_RDWR | O_CLOEXEC;
   if (mode == MODE_NEWFILE) flags |= O_CREAT | O_TRUNC;
   if (mode == MODE_READWRITE) flags |= O_CREAT;
-  f->fd = ::open(r.host.c_str(), flags, 0644);
+  // O_NONBLOCK: an open of a FIFO must not wait for a writer. Only a regular file is kept (a
+  // FIFO, device or socket would block the task's reads for ever); then blocking I/O again.
+  f->fd = ::open(r.host.c_str(), flags | O_NONBLOCK | O_NOCTTY, 0644);
   if (f->fd < 0 && (errno == EACCES || errno == EROFS) && mode == MODE_OLDFILE)
-    f->fd = ::open(r.host.c_str(), O_RDONLY | O_CLOEXEC);  // a read-only file still opens for reading
+    f->fd = ::open(r.host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);  // a read-only file still opens for reading
+  int openerror = errno;
+  if (f->fd >= 0) {
+    struct stat st{};
+    int fl = -1;
+    if (::fstat(f->fd, &st) != 0 || !S_ISREG(st.st_mode) || (fl = ::fcntl(f->fd, F_GETFL)) < 0 ||
+        ::fcntl(f->fd, F_SETFL, fl & ~O_NONBLOCK) < 0) {
+      ::close(f->fd);
+      f->fd = -1;
+      openerror = EINVAL;
+    }
+  }
   if (f->fd < 0) {
-    hosterror(errno == ENOTDIR ? ENOENT : errno);
+    if (openerror == EINVAL || openerror == ENXIO) SetIoErr(ERROR_OBJECT_WRONG_TYPE);  // ENXIO: a socket
+    else hosterror(openerror == ENOTDIR ? ENOENT : openerror);
     dropobject(r.host, f->exclusive);
     delete f;
     return 0;

@@ -193,7 +193,7 @@ void rawput(BitMap* bm, LONG x, LONG y, ULONG v) {
 void readbox(const BitMap* bm, const box& b, ULONG* out, LONG stride) {
   if (b.empty()) return;
   if (bm->display) {
-    composerect(bm->display, bm, b.x0, b.y0, b.x1, b.y1, out, stride, true, nullptr, nullptr);
+    readcomposed(bm->display, bm, b.x0, b.y0, b.x1, b.y1, out, stride);
     return;
   }
   for (LONG y = b.y0; y <= b.y1; y++) {
@@ -204,8 +204,9 @@ void readbox(const BitMap* bm, const box& b, ULONG* out, LONG stride) {
   }
 }
 
-target maketarget(RastPort* rp) {
+target maketarget(RastPort* rp, bool write) {
   target t;
+  t.write = write;
   if (!rp) return t;
   Layer* l = rp->Layer;
   if (l) {
@@ -342,6 +343,7 @@ LONG BltBitMap(const BitMap* src, LONG sx, LONG sy, BitMap* dst, LONG dx, LONG d
   std::unique_lock<std::recursive_mutex> g;
   if (dst->display) g = std::unique_lock(dst->display->datalock);
   blitboxes(src, sx, sy, dst, dx, dy, w, h, minterm & 0xF0, nullptr, nullptr, 0, 0, 0);
+  platform::damagebitmap(dst, dx, dy, dx + w - 1, dy + h - 1);
   return LONG(w) * h;
 }
 
@@ -359,6 +361,7 @@ static void blitrp(const BitMap* src, LONG sx, LONG sy, RastPort* rp, LONG dx, L
   if (!clippair(bmbox(src), sx, sy, bdx, bdy, w, h, all)) return;
   LONG maskbpr = chunky(src) ? ((bmwidth(src) + 15) >> 4) << 1 : src->BytesPerRow;
   blitboxes(src, sx, sy, t.bm, bdx, bdy, w, h, mt & 0xF0, &t.clips, mask, maskbpr, sx, sy);
+  t.touch(intersect(all, {bdx, bdy, bdx + w - 1, bdy + h - 1}));
 }
 
 void BltBitMapRastPort(const BitMap* src, LONG sx, LONG sy, RastPort* rp, LONG dx, LONG dy, LONG w, LONG h,
@@ -379,7 +382,7 @@ void ClipBlit(RastPort* srcrp, LONG sx, LONG sy, RastPort* dstrp, LONG dx, LONG 
   std::vector<ULONG> pix;
   std::vector<char> have;
   {
-    target s = maketarget(srcrp);
+    target s = maketarget(srcrp, false);
     if (!s.valid()) return;
     box vb = intersect(s.bounds(), {sx, sy, sx + w - 1, sy + h - 1});
     if (vb.empty()) return;
@@ -450,4 +453,5 @@ void BitMapScale(BitScaleArgs* a) {
       putargb(dst, tx, ty, c);
     }
   }
+  platform::damagebitmap(dst, db.x0, db.y0, db.x1, db.y1);
 }

@@ -178,7 +178,7 @@ LONG WritePixel(RastPort* rp, LONG x, LONG y) {
 LONG ReadPixel(RastPort* rp, LONG x, LONG y) {
   if (!rp) return -1;
   clampgeom(x, y);
-  target t = maketarget(rp);
+  target t = maketarget(rp, false);
   if (!t.valid() || !t.inside(x, y)) return -1;
   LONG bx = x + t.ox, by = y + t.oy;
   if (!chunky(t.bm)) return LONG(rawget(t.bm, bx, by));
@@ -196,18 +196,20 @@ void SetRast(RastPort* rp, ULONG pen) {
   paintmode m;
   m.planar = !chunky(t.bm);
   m.value = m.planar ? (pen & planemask(t.bm)) : pencolour(pen);
-  for (const box& c : t.clips)
+  for (const box& c : t.clips) {
+    t.touch(c);
     for (LONG y = c.y0; y <= c.y1; y++)
       for (LONG x = c.x0; x <= c.x1; x++) {
         if (m.planar) rawput(t.bm, x, y, m.value);
         else putargb(t.bm, x, y, m.value);
       }
+  }
 }
 
 LONG ReadPixelLine8(RastPort* rp, LONG x, LONG y, ULONG width, UBYTE* array, RastPort*) {
   if (!rp || !array) return 0;
   clampgeom(x, y);
-  target t = maketarget(rp);
+  target t = maketarget(rp, false);
   LONG n = 0;
   for (ULONG i = 0; i < width; i++) {
     LONG px = x + LONG(i);

@@ -64,12 +64,35 @@ inline void putargb(BitMap* bm, LONG x, LONG y, ULONG c) {
 void readbox(const BitMap* bm, const box& b, ULONG* out, LONG stride);
 
 // Where a rastport's drawing goes: bitmap coordinate = rastport coordinate + (ox, oy); clips are
-// disjoint boxes in bitmap coordinates. Holds the LayerInfo's data lock while alive.
+// disjoint boxes in bitmap coordinates. Holds the LayerInfo's data lock while alive. A target made
+// for writing records the bitmap box its spans (and touch()) reached and marks it as damage when it
+// ends (platform::damagebitmap); one made for reading marks nothing.
 struct target {
   BitMap* bm = nullptr;
   LONG ox = 0, oy = 0;
   std::vector<box> clips;
   std::unique_lock<std::recursive_mutex> guard;
+  bool write = true;
+  mutable box touched{0, 0, -1, -1};
+
+  target() = default;
+  target(target&& o) noexcept
+      : bm(o.bm), ox(o.ox), oy(o.oy), clips(std::move(o.clips)), guard(std::move(o.guard)), write(o.write),
+        touched(o.touched) {
+    o.bm = nullptr;
+    o.touched = {0, 0, -1, -1};
+  }
+  target& operator=(target&&) = delete;
+  ~target() {
+    if (write && bm && !touched.empty()) platform::damagebitmap(bm, touched.x0, touched.y0, touched.x1, touched.y1);
+  }
+  // Records a bitmap box as written.
+  void touch(const box& b) const {
+    if (b.empty() || !write) return;
+    touched = touched.empty() ? b
+                              : box{std::min(touched.x0, b.x0), std::min(touched.y0, b.y0), std::max(touched.x1, b.x1),
+                                    std::max(touched.y1, b.y1)};
+  }
   bool valid() const { return bm && !clips.empty(); }
   // Calls f(bitmap x0, x1, y) for every clipped piece of the rastport span.
   template <typename F>
@@ -78,7 +101,10 @@ struct target {
     for (const box& c : clips) {
       if (by < c.y0 || by > c.y1) continue;
       LONG a = std::max(x0 + ox, c.x0), b = std::min(x1 + ox, c.x1);
-      if (a <= b) f(a, b, by);
+      if (a <= b) {
+        touch({a, by, b, by});
+        f(a, b, by);
+      }
     }
   }
   // The bounding box of the clips in rastport coordinates (empty when there are none).
@@ -95,7 +121,8 @@ struct target {
     return false;
   }
 };
-target maketarget(RastPort* rp);
+// write FALSE: the caller only reads, and nothing is marked as damage.
+target maketarget(RastPort* rp, bool write = true);
 
 // The per-channel lerp of the alpha-blend tag: D' = (S*a + D*(255-a) + 127) / 255 on all four channels,
 // S's alpha channel taken as 255.

@@ -69,6 +69,7 @@ struct BitMap {
   ULONG* pixels = nullptr;  // chunky only
   LONG stride = 0;          // chunky only: pixels per row
   LayerInfo* display = nullptr;  // set for a screen's bitmap: reads compose its window layers
+  struct Layer* layer = nullptr;  // set for a window layer's own picture: writes mark that layer's damage
 };
 
 void InitBitMap(BitMap* bm, LONG depth, LONG width, LONG height);

@@ -11,6 +11,7 @@
 #include "platform/datatypes/picturedecode.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/doserrors.h"
+#include "platform/dos/hostfile.h"
 #include "platform/dos/sysroot.h"
 #include "platform/exec/boot.h"
 #include "platform/exec/exec.h"
@@ -26,15 +27,13 @@ constexpr size_t maximagebytes = 64u << 20;
 
 enum class readresult { ok, missing, bad };
 
+// A FIFO, device or drawer in an icon's place is refused before any blocking read.
 readresult readfile(const std::string& host, size_t limit, std::vector<uint8_t>& out) {
-  std::error_code ec;
-  if (host.empty() || !std::filesystem::is_regular_file(host, ec)) return readresult::missing;
-  auto size = std::filesystem::file_size(host, ec);
-  if (ec || size > limit) return readresult::bad;
-  std::ifstream in(host, std::ios::binary);
-  out.resize(size);
-  if (!in.read(reinterpret_cast<char*>(out.data()), std::streamsize(size))) return readresult::bad;
-  return readresult::ok;
+  switch (platform::readregularfile(host, limit, out)) {
+    case platform::regularread::ok: return readresult::ok;
+    case platform::regularread::missing: return readresult::missing;
+    default: return readresult::bad;
+  }
 }
 
 std::string hostof(const std::string& path) {

@@ -41,6 +41,7 @@ void drawbackground(Screen* scr) {
     for (LONG x = 0; x < scr->Width; x++)
       px[size_t(y) * scr->BitMap.stride + x] =
           p.back.empty() ? scr->BackColor : p.back[size_t(y % p.backh) * p.backw + (x % p.backw)];
+  damagescreen(&scr->LayerInfo, 0, 0, scr->Width - 1, scr->Height - 1);
   drawbar(scr);
 }
 
@@ -82,6 +83,7 @@ IPTR screendispatch(IClass* cl, Object* obj, Msg msg) {
         if (t->ti_Tag == SA_Compositing) {
           s->Compositing = t->ti_Data ? TRUE : FALSE;
           s->LayerInfo.composite = s->Compositing;
+          damagescreen(&s->LayerInfo, 0, 0, s->Width - 1, s->Height - 1);
         } else if (t->ti_Tag == SA_ShadowSize) {
           s->ShadowSize = LONG(t->ti_Data);
         }

@@ -46,7 +46,9 @@ void drawframe(Window* w) {
 void applyshadow(Window* w) {
   if (!w->WLayer) return;
   std::lock_guard d(w->WLayer->LayerInfo->datalock);
+  damagelayer(w->WLayer);
   for (int i = 0; i < 4; i++) w->WLayer->shadow[i] = w->Shadow[i];
+  damagelayer(w->WLayer);
 }
 
 IPTR windowdispatch(IClass* cl, Object* obj, Msg msg) {
@@ -98,6 +100,7 @@ IPTR windowdispatch(IClass* cl, Object* obj, Msg msg) {
             if (w->WLayer) {
               std::lock_guard d(w->WLayer->LayerInfo->datalock);
               w->WLayer->opacity = w->Opacity;
+              damagelayer(w->WLayer);
             }
             break;
           case WA_ShadowTop: w->Shadow[0] = LONG(t->ti_Data); applyshadow(w); break;
@@ -161,6 +164,8 @@ bool resize(Window* w, LONG nw, LONG nh) {
     std::lock_guard d(li->datalock);
     SizeLayer(0, w->WLayer, nw - w->Width, nh - w->Height);
     w->WLayer->SuperBitMap = nb;
+    nb->layer = w->WLayer;
+    ob->layer = nullptr;
     w->WLayer->rp->BitMap = nb;
     w->Buffer = nb;
   }

@@ -77,8 +77,10 @@ Layer* create(LayerInfo* li, BitMap* bm, LONG x0, LONG y0, LONG x1, LONG y1, ULO
   l->rp = &l->ownrp;
   std::lock_guard g(li->lock);
   std::lock_guard d(li->datalock);
+  if (super) super->layer = l;
   if (front) tofront(li, l);
   else toback(li, l);
+  damagelayer(l);
   return l;
 }
 
@@ -89,7 +91,13 @@ void platform::attachdisplay(LayerInfo* li, BitMap* bm) {
   std::lock_guard d(li->datalock);
   if (li->bitmap && li->bitmap->display == li) li->bitmap->display = nullptr;
   li->bitmap = bm;
-  if (bm) bm->display = li;
+  li->damage.frame.clear();
+  li->damage.framew = li->damage.frameh = 0;
+  li->damage.pending.clear();
+  if (bm) {
+    bm->display = li;
+    damagescreen(li, 0, 0, gfx::bmwidth(bm) - 1, gfx::bmheight(bm) - 1);
+  }
 }
 
 LayerInfo* NewLayerInfo() {
@@ -149,8 +157,10 @@ LONG DeleteLayer(LONG, Layer* l) {
   if (li) {
     std::lock_guard g(li->lock);
     std::lock_guard d(li->datalock);
+    damagelayer(l);
     unlink(l);
   }
+  if (l->SuperBitMap && l->SuperBitMap->layer == l) l->SuperBitMap->layer = nullptr;
   delete l;
   return TRUE;
 }
@@ -165,7 +175,9 @@ LONG MoveSizeLayer(Layer* l, LONG dx, LONG dy, LONG dw, LONG dh) {
   std::unique_lock<std::recursive_mutex> d;
   if (l->LayerInfo) d = std::unique_lock(l->LayerInfo->datalock);
   LONG x0 = l->bounds.MinX + dx, y0 = l->bounds.MinY + dy;
+  damagelayer(l);
   l->bounds = {WORD(x0), WORD(y0), WORD(x0 + w - 1), WORD(y0 + h - 1)};
+  damagelayer(l);
   return TRUE;
 }
 
@@ -175,6 +187,7 @@ LONG UpfrontLayer(LONG, Layer* l) {
   std::lock_guard d(l->LayerInfo->datalock);
   unlink(l);
   tofront(l->LayerInfo, l);
+  damagelayer(l);
   return TRUE;
 }
 
@@ -184,6 +197,7 @@ LONG BehindLayer(LONG, Layer* l) {
   std::lock_guard d(l->LayerInfo->datalock);
   unlink(l);
   toback(l->LayerInfo, l);
+  damagelayer(l);
   return TRUE;
 }
 

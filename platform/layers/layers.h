@@ -16,9 +16,21 @@
 // Order: topmost layers (ours, for auxiliary windows) stay above all others; backdrop layers below.
 // Locks are recursive; pixel access of every primitive is guarded by the LayerInfo's own data lock, so
 // drawing and composing from several tasks is safe. Failure: NULL (allocation, faultpoint "CreateLayer").
+//
+// Damage: every change to what a LayerInfo shows marks the screen boxes it touched: drawing through a
+// rastport (the box the primitive wrote, never a read), blits and scales into a layer's picture or the
+// screen bitmap, and a layer created, deleted, moved, sized, restacked or given another opacity or
+// shadow (its box with its shadow, before and after). The composed picture of a display bitmap is
+// kept and only its damaged boxes are composed again on the next read, so that a read of an unchanged
+// screen is a copy; the result is the same, pixel for pixel, as composing everything afresh. Viewers
+// ask for the boxes damaged since their last look (platform::takedamage) and may be woken by a hook.
 #pragma once
 
+#include <cstdint>
+#include <deque>
+#include <functional>
 #include <mutex>
+#include <vector>
 
 #include "platform/exec/types.h"
 #include "platform/graphics/graphics.h"
@@ -48,6 +60,16 @@ struct Layer {
   RastPort ownrp;
 };
 
+// The damage records and the kept composed picture of a LayerInfo (ours; under its data lock).
+struct layerdamage {
+  std::vector<ULONG> frame;        // the composed picture of the attached bitmap, row-major
+  LONG framew = 0, frameh = 0;     // 0 x 0 until the first composed read
+  std::vector<Rectangle> pending;  // boxes of frame to compose again before the next read
+  uint64_t serial = 0;             // counts damage records
+  std::deque<std::pair<uint64_t, Rectangle>> log;  // the newest records, for viewers
+  uint64_t composed = 0;           // pixels composed into frame so far (for tests and benchmarks)
+};
+
 struct Layer_Info {
   Layer* top_layer = nullptr;
   BOOL composite = FALSE;  // ours: opacity, alpha and shadows count
@@ -55,6 +77,7 @@ struct Layer_Info {
   std::recursive_mutex lock;      // LockLayerInfo
   std::recursive_mutex datalock;  // ours: held by each primitive while it touches pixels
   BOOL allocated = FALSE;
+  layerdamage damage;             // ours
 };
 
 LayerInfo* NewLayerInfo();
@@ -125,6 +148,28 @@ void attachdisplay(LayerInfo* li, BitMap* bm);
 // are unless a window covers them. include/exclude as for ComposeLayersA (NULL: none).
 void composerect(LayerInfo* li, const BitMap* bg, LONG x0, LONG y0, LONG x1, LONG y1, ULONG* out, LONG stride,
                  bool background, Layer* const* include, Layer* const* exclude);
+
+// ---- damage ----
+// Marks the inclusive screen box x0..x1, y0..y1 of li as changed (clipped to the attached bitmap).
+void damagescreen(LayerInfo* li, LONG x0, LONG y0, LONG x1, LONG y1);
+// Marks a layer's box with its shadow as changed; call it after changing opacity, shadow or hidden.
+void damagelayer(Layer* l);
+// Marks a box of a bitmap (bitmap coordinates) as changed: a display bitmap damages its screen, a
+// layer's picture the part of the layer it shows; any other bitmap nothing. For code that writes
+// pixels directly rather than through graphics calls.
+void damagebitmap(const BitMap* bm, LONG x0, LONG y0, LONG x1, LONG y1);
+// The boxes damaged since *since (a serial from an earlier call; 0 at first), merged where they
+// overlap, and *since moved to now. FALSE when the records no longer reach back that far (or on
+// the first call): then everything counts as changed.
+bool takedamage(LayerInfo* li, uint64_t* since, std::vector<Rectangle>* boxes);
+// Called (on the drawing task, under li's data lock: do not call back into layers or graphics)
+// whenever a LayerInfo takes damage; empty removes it. A live view wakes its own thread from here.
+void setdamagehook(std::function<void(LayerInfo*)> fn);
+// Pixels composed into li's kept picture so far.
+uint64_t composedpixels(LayerInfo* li);
+// The composed picture of the box (inside bg, the attached bitmap) into out (stride in pixels),
+// from the kept picture after composing its damaged parts again.
+void readcomposed(LayerInfo* li, const BitMap* bg, LONG x0, LONG y0, LONG x1, LONG y1, ULONG* out, LONG stride);
 
 // The shadow alpha (0..255) a layer with these shadow sizes casts at offset (dx, dy) outside its box
 // (dx < 0 left of it, > 0 right of it, 0 within its columns; dy likewise); 0 beyond the sizes.

@@ -10,6 +10,7 @@
 #include "platform/exec/boot.h"
 #include "platform/exec/exec.h"
 #include "platform/exec/faults.h"
+#include "platform/layers/layers.h"
 
 namespace {
 
@@ -185,6 +186,7 @@ void flush(GLContext* c) {
       }
       break;
   }
+  if (n) platform::damagebitmap(c->bm, 0, 0, c->bm->width - 1, c->bm->height - 1);
   v.clear();
 }
 
@@ -274,6 +276,7 @@ void glClear(GLbitfield mask) {
   GLContext* c = ready();
   if (!c || !(mask & GL_COLOR_BUFFER_BIT)) return;
   for (LONG y = 0; y < c->bm->height; y++) std::fill_n(c->bm->pixels + size_t(y) * c->bm->stride, c->bm->width, c->clear);
+  platform::damagebitmap(c->bm, 0, 0, c->bm->width - 1, c->bm->height - 1);
 }
 void glColor4ub(GLubyte r, GLubyte g, GLubyte b, GLubyte a) {
   if (current) current->colour = ULONG(a) << 24 | ULONG(r) << 16 | ULONG(g) << 8 | b;

@@ -26,7 +26,11 @@ inline const neededlibrary neededlibraries[] = {
     {"graphics.library", 50},        {"mathieeedoubbas.library", 37}, {"mathieeedoubtrans.library", 37},
     {"diskfont.library", 37},        {"muimaster.library", 20},
 };
-inline const char* const neededsuperclasses[] = {"Area.mui", "Menuitem.mui", "Numeric.mui", "Slider.mui", "Group.mui"};
+inline const char* const neededsuperclasses[] = {"Area.mui",  "Menuitem.mui",      "Numeric.mui",    "Slider.mui",
+                                                 "Group.mui", "Popobject.mui", "Coloradjust.mui"};
+// The module's classes made straight on those at the opening: the ten auxiliary classes but the
+// colour swatch, which sits on the module's own drop area, and the button class.
+constexpr ULONG CLASSESONMUI = 10;
 
 inline openerbase* opener(Library* base) { return reinterpret_cast<openerbase*>(base); }
 

@@ -34,7 +34,7 @@ TEST_F(library, OpensFromOneTaskShareOneBaseUntilTheLastClose) {
   APTR cls = query(a, 0);
   ASSERT_NE(cls, nullptr);
   const ULONG made = subclassesmade();
-  EXPECT_EQ(made, 11u);  // ten auxiliary classes and the button class
+  EXPECT_EQ(made, CLASSESONMUI);
 
   CloseLibrary(b);  // the first close keeps the opening
   EXPECT_EQ(query(a, 0), cls);
@@ -70,7 +70,7 @@ TEST_F(library, TwoTasksGetTheirOwnBasesBlocksAndClasses) {
   other.join();
   // The other task's close left this opening working.
   EXPECT_NE(query(mine, 0), nullptr);
-  EXPECT_EQ(subclassesmade(), 11u);
+  EXPECT_EQ(subclassesmade(), CLASSESONMUI);
   CloseLibrary(mine);
   EXPECT_EQ(subclassesmade(), 0u);
 }
@@ -228,7 +228,7 @@ TEST_F(library, OpeningOutlivesItsProcesses) {
   while (!running.load()) std::this_thread::yield();
 
   CloseLibrary(base);
-  EXPECT_EQ(subclassesmade(), 11u);  // not yet: the process still runs in the opening
+  EXPECT_EQ(subclassesmade(), CLASSESONMUI);  // not yet: the process still runs in the opening
   Signal(&p->pr_Task, SIGBREAKF_CTRL_F);
   EXPECT_EQ(platform::waitprocess(p), 7);
   EXPECT_EQ(subclassesmade(), 0u);  // the last one out ended the opening

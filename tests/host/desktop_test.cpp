@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -74,40 +75,113 @@ TEST_F(desktop, HeadlessWritesAPictureOfTheScreen) {
   EXPECT_EQ(p.argb[0] >> 24, 0xFFu);  // the screen is opaque
 }
 
+// An X server of a given size for one test; up() is false (and the test skips) without Xvfb.
+class xserver {
+ public:
+  xserver(const std::string& size) {
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) return;
+    display = ":" + std::to_string(90 + (getpid() + serial++ * 7) % 400);
+    pid = fork();
+    if (pid == 0) {
+      std::string screen = size + "x24";
+      execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", (char*)nullptr);
+      _exit(127);
+    }
+    std::string sock = "/tmp/.X11-unix/X" + display.substr(1);
+    for (int i = 0; i < 100 && !ready && pid > 0; i++) {
+      if (fs::exists(sock)) ready = true;
+      else std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      int st;
+      if (waitpid(pid, &st, WNOHANG) == pid) pid = -1;
+    }
+  }
+  ~xserver() {
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+  bool up() const { return ready; }
+  // The environment for the host: this display, and leak checks for our own code only (the X and
+  // GL libraries keep allocations to the end).
+  std::string env() const { return "DISPLAY=" + display + " SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0"; }
+
+ private:
+  static inline int serial = 0;
+  std::string display;
+  pid_t pid = -1;
+  bool ready = false;
+};
+
 TEST_F(desktop, ShowsTheScreenInARealWindowUnderXvfb) {
-  if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
-  std::string display = ":" + std::to_string(90 + getpid() % 400);
-  pid_t x = fork();
-  if (x == 0) {
-    execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", (char*)nullptr);
-    _exit(127);
-  }
-  ASSERT_GT(x, 0);
-  // Wait for the server's socket.
-  std::string sock = "/tmp/.X11-unix/X" + display.substr(1);
-  bool up = false;
-  for (int i = 0; i < 100 && !up; i++) {
-    if (fs::exists(sock)) up = true;
-    else std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    int st;
-    if (waitpid(x, &st, WNOHANG) == x) break;
-  }
-  if (!up) {
-    kill(x, SIGTERM);
-    waitpid(x, nullptr, 0);
-    GTEST_SKIP() << "Xvfb could not start on " << display;
-  }
+  xserver x("1280x1024");
+  if (!x.up()) GTEST_SKIP() << "no Xvfb";
   std::string shot = (dir / "window.png").string();
-  int rc = run("--size 800x600 --seconds 1 --no-url-opener --windowshot " + shot + " --root " + (dir / "root").string(),
-               // the X and GL libraries keep allocations to the end: leak checks are for our own code
-               "DISPLAY=" + display + " SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0");
-  kill(x, SIGTERM);
-  waitpid(x, nullptr, 0);
-  ASSERT_EQ(rc, 0);
+  ASSERT_EQ(run("--size 800x600 --seconds 1 --no-url-opener --windowshot " + shot + " --root " + (dir / "root").string(),
+                x.env()),
+            0);
   picture p;
   ASSERT_TRUE(readpng(shot, p)) << "the live view wrote no window picture";
   EXPECT_GE(p.width, 400u);
   EXPECT_GT(colours(p), 50u);
+}
+
+// Where the display holds the screen, the window shows exactly the headless picture: every pixel
+// but those under the pointer, which only the live view draws.
+TEST_F(desktop, TheLiveWindowShowsTheHeadlessPicturePixelForPixel) {
+  xserver x("1280x1024");
+  if (!x.up()) GTEST_SKIP() << "no Xvfb";
+  std::string shot = (dir / "window.png").string(), png = (dir / "screen.png").string();
+  std::string root = " --root " + (dir / "root").string();
+  ASSERT_EQ(run("--headless --size 800x600 --png " + png + root), 0);
+  ASSERT_EQ(run("--size 800x600 --seconds 1 --no-url-opener --windowshot " + shot + root, x.env()), 0);
+  picture head, live;
+  ASSERT_TRUE(readpng(png, head));
+  ASSERT_TRUE(readpng(shot, live));
+  ASSERT_EQ(live.width, head.width);
+  ASSERT_EQ(live.height, head.height);
+  long x0 = live.width, y0 = live.height, x1 = -1, y1 = -1;
+  for (unsigned y = 0; y < live.height; y++)
+    for (unsigned i = 0; i < live.width; i++)
+      if (live.argb[size_t(y) * live.width + i] != head.argb[size_t(y) * head.width + i]) {
+        x0 = std::min<long>(x0, i), y0 = std::min<long>(y0, y);
+        x1 = std::max<long>(x1, i), y1 = std::max<long>(y1, y);
+      }
+  EXPECT_LE(x1 - x0 + 1, 24) << "pixels differ beyond a pointer's box";
+  EXPECT_LE(y1 - y0 + 1, 24) << "pixels differ beyond a pointer's box";
+}
+
+// A screen bigger than the display is shown shrunk to fit with smooth scaling: the window holds
+// many colours the screen does not (nearest-neighbour scaling would only pick screen pixels).
+TEST_F(desktop, AScreenBiggerThanTheDisplayIsShrunkSmoothly) {
+  xserver x("640x480");
+  if (!x.up()) GTEST_SKIP() << "no Xvfb";
+  std::string shot = (dir / "window.png").string(), png = (dir / "screen.png").string();
+  std::string root = " --root " + (dir / "root").string();
+  ASSERT_EQ(run("--headless --size 960x720 --png " + png + root), 0);
+  ASSERT_EQ(run("--size 960x720 --seconds 1 --no-url-opener --windowshot " + shot + root, x.env()), 0);
+  picture head, live;
+  ASSERT_TRUE(readpng(png, head));
+  ASSERT_TRUE(readpng(shot, live));
+  EXPECT_LE(live.width, 640u);
+  EXPECT_LE(live.height, 480u);
+  std::set<uint32_t> screen(head.argb.begin(), head.argb.end());
+  size_t blended = 0;
+  for (uint32_t c : live.argb) blended += screen.count(c) ? 0 : 1;
+  EXPECT_GT(blended, live.argb.size() / 10) << "the view looks nearest-neighbour scaled";
+}
+
+// Without --size the screen takes the size of a display smaller than the default, so it shows 1:1.
+TEST_F(desktop, TheDefaultScreenFitsTheDisplay) {
+  xserver x("1024x768");
+  if (!x.up()) GTEST_SKIP() << "no Xvfb";
+  std::string shot = (dir / "window.png").string();
+  ASSERT_EQ(run("--seconds 1 --no-url-opener --windowshot " + shot + " --root " + (dir / "root").string(), x.env()),
+            0);
+  picture live;
+  ASSERT_TRUE(readpng(shot, live));
+  EXPECT_EQ(live.width, 1024u);
+  EXPECT_EQ(live.height, 768u);
 }
 
 }  // namespace

@@ -56,6 +56,45 @@ TEST_F(livedesk, PointerImagesComeFromTheDrawerWithTheirHotSpots) {
   EXPECT_EQ(set.image(99), set.image(POINTERTYPE_NORMAL));
 }
 
+TEST(liveplacement, WholeZoomsWhenTheWindowHoldsTheScreenSmoothShrinkingOtherwise) {
+  struct {
+    LONG ww, wh, sw, sh;
+    LONG x, y, width, height, zoom;
+    bool smooth;
+  } cases[] = {
+      {1920, 1080, 1920, 1080, 0, 0, 1920, 1080, 1, false},  // 1:1
+      {1920, 1080, 640, 480, 320, 60, 1280, 960, 2, false},  // a small screen at 2:1, centred
+      {2000, 1080, 1920, 1080, 40, 0, 1920, 1080, 1, false},  // wider window: letterboxed 1:1
+      {960, 540, 1920, 1080, 0, 0, 960, 540, 0, true},       // half size, smooth
+      {1000, 1000, 1920, 1080, 0, 219, 1000, 562, 0, true},  // shape kept
+      {0, 100, 640, 480, 0, 0, 0, 0, 1, false},              // no window: nothing shown
+  };
+  for (const auto& c : cases) {
+    host::viewplacement p = host::placeview(c.ww, c.wh, c.sw, c.sh);
+    EXPECT_EQ(p.x, c.x) << c.ww << "x" << c.wh;
+    EXPECT_EQ(p.y, c.y) << c.ww << "x" << c.wh;
+    EXPECT_EQ(p.width, c.width) << c.ww << "x" << c.wh;
+    EXPECT_EQ(p.height, c.height) << c.ww << "x" << c.wh;
+    EXPECT_EQ(p.zoom, c.zoom) << c.ww << "x" << c.wh;
+    EXPECT_EQ(p.smooth, c.smooth) << c.ww << "x" << c.wh;
+  }
+  host::viewplacement p = host::placeview(1920, 1080, 640, 480);  // 2:1 at (320, 60)
+  LONG sx, sy;
+  host::viewtoscreen(p, 640, 480, 321, 63, sx, sy);
+  EXPECT_EQ(sx, 0);
+  EXPECT_EQ(sy, 1);
+  host::viewtoscreen(p, 640, 480, 5, 1070, sx, sy);  // the letterbox counts at the screen's edge
+  EXPECT_EQ(sx, 0);
+  EXPECT_EQ(sy, 479);
+  LONG w = 1920, h = 1080;
+  host::fitscreen(1366, 768, w, h);
+  EXPECT_EQ(w, 1366);
+  EXPECT_EQ(h, 768);
+  host::fitscreen(2560, 1440, w = 1920, h = 1080);
+  EXPECT_EQ(w, 1920);
+  EXPECT_EQ(h, 1080);
+}
+
 TEST_F(livedesk, MissingOrBrokenPointerIconsFallBack) {
   const char* drawer = "SYS:Prefs/Pointers/Mine";
   std::filesystem::create_directories(hostpath("SYS:Prefs/Pointers") + "/Mine");

@@ -8,6 +8,9 @@
 #include <new>
 
 #include "platform/multimedia/audio/audiointernal.h"
+#include "platform/dos/hostfile.h"
+
+#include <unistd.h>
 
 namespace platform::audio {
 
@@ -18,8 +21,12 @@ uint32_t be32(const unsigned char* b) { return uint32_t(b[0]) << 24 | uint32_t(b
 // The byte length of an IFF sample's BODY chunk, or -1. libsndfile reads an odd-length
 // BODY's pad byte as one more sample, so the decoder stops at the chunk's own length.
 int64_t iffbodybytes(const std::string& hostpath) {
-  std::FILE* f = std::fopen(hostpath.c_str(), "rb");
-  if (!f) return -1;
+  int fd = openregularfile(hostpath);
+  std::FILE* f = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+  if (!f) {
+    if (fd >= 0) ::close(fd);
+    return -1;
+  }
   unsigned char h[12];
   int64_t body = -1;
   if (std::fread(h, 1, 12, f) == 12 && std::memcmp(h, "FORM", 4) == 0) {
@@ -42,12 +49,16 @@ int64_t iffbodybytes(const std::string& hostpath) {
 }  // namespace
 
 std::shared_ptr<const pcmsample> decodesample(const std::string& hostpath) {
-  // Only regular files: a FIFO or a device would block the opening task in sf_open.
-  std::error_code ec;
-  if (hostpath.empty() || !std::filesystem::is_regular_file(hostpath, ec)) return nullptr;
+  // Only regular files: a FIFO or a device would block the opening task. The check is made on
+  // the descriptor the decoder then reads.
+  int fd = openregularfile(hostpath);
+  if (fd < 0) return nullptr;
   SF_INFO info{};
-  SNDFILE* f = sf_open(hostpath.c_str(), SFM_READ, &info);
-  if (!f) return nullptr;
+  SNDFILE* f = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
+  if (!f) {
+    ::close(fd);
+    return nullptr;
+  }
   struct closer {
     SNDFILE* f;
     ~closer() { sf_close(f); }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+
 #include "platform/datatypes/picturedecode.h"
 #include "tests/platform/datatypes/fixtures.h"
 
@@ -69,6 +72,33 @@ TEST(Bmp, DeepPictures) {
   le32(f16.extra, 0xF800), le32(f16.extra, 0x07E0), le32(f16.extra, 0x001F);
   f16.pixels = {0xFF, 0xFF, 0, 0};
   EXPECT_EQ(decodeargb(f16.build()), (std::vector<uint32_t>{0xFFFFFFFF}));
+}
+
+TEST(Bmp, AlphaMaskAfterAShortHeaderIsReadOnlyWhenThere) {
+  // A 52-byte header with alpha bit fields: the alpha mask follows the header.
+  auto file = [](bool withalpha) {
+    bmpfile f;
+    f.w = 1, f.h = 1, f.bpp = 32, f.compression = 6, f.hsize = 52;
+    if (withalpha) le32(f.extra, 0xFF000000), f.pixels = {0x56, 0x34, 0x12, 0x80};
+    else f.offset = 14 + 40;  // the one pixel lies inside the header; nothing follows it
+    bytes b = f.build();
+    uint32_t masks[3] = {0x00FF0000, 0x0000FF00, 0x000000FF};
+    for (int i = 0; i < 3; i++)
+      for (int k = 0; k < 4; k++) b[14 + 40 + 4 * i + k] = uint8_t(masks[i] >> (8 * k));
+    return b;
+  };
+  bytes b = file(true);
+  decodedpicture pic;
+  ASSERT_EQ(decodebmp(b.data(), b.size(), pic), decodeerror::none);
+  EXPECT_TRUE(pic.hasalpha);
+  EXPECT_EQ(pic.argb[0], 0x80123456u);
+  // Without it the file ends with the header: refused, and nothing is read beyond the data
+  // (the copy is exactly as long as the file, so ASan sees any read past it).
+  b = file(false);
+  ASSERT_EQ(b.size(), 14u + 52u);
+  std::unique_ptr<uint8_t[]> exact(new uint8_t[b.size()]);
+  std::memcpy(exact.get(), b.data(), b.size());
+  EXPECT_EQ(decodebmp(exact.get(), b.size(), pic), decodeerror::truncated);
 }
 
 TEST(Bmp, PalettePicturesPlainAndRunLength) {

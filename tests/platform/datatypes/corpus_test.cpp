@@ -1,4 +1,4 @@
-// Replays the fuzzers' corpus (fuzz/corpus/<family>/, minimised from the runs): every input,
+// Replays the decoders' fuzz corpus (fuzz/corpus/decode_<family>/, minimised from the runs): every input,
 // malformed ones included, is decoded or refused cleanly, and a decoded picture is whole.
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ TEST(Corpus, EveryInputIsDecodedOrRefusedCleanly) {
   ASSERT_TRUE(std::filesystem::is_directory(root)) << root;
   size_t inputs = 0, decoded = 0;
   for (const auto& [family, decode] : families) {
-    for (const auto& entry : std::filesystem::directory_iterator(root / family)) {
+    for (const auto& entry : std::filesystem::directory_iterator(root / ("decode_" + family))) {
       std::ifstream f(entry.path(), std::ios::binary);
       std::vector<uint8_t> data((std::istreambuf_iterator<char>(f)), {});
       for (decoder d : {decode, decoder(family == "iff" ? decodedeep : decode), decoder(decodepicture)}) {

@@ -74,6 +74,19 @@ TEST(LibFormats, PngHeaderSizesAreChecked) {
     EXPECT_EQ(decodepng(b.data(), b.size(), pic), k.expected) << k.what;
     EXPECT_TRUE(pic.argb.empty());
   }
+  // A small file that claims 8192 x 8192 cannot hold its rows: refused before the picture's
+  // memory is taken (the allocation point is never asked).
+  {
+    bytes b = file;
+    for (int i = 0; i < 4; i++) b[16 + i] = b[20 + i] = uint8_t(8192u >> (24 - 8 * i));
+    uint32_t crc = uint32_t(crc32(0, b.data() + 12, 17));
+    for (int i = 0; i < 4; i++) b[29 + i] = uint8_t(crc >> (24 - 8 * i));
+    platform::failnth("PictureAlloc", 0);
+    decodedpicture pic;
+    EXPECT_EQ(decodepng(b.data(), b.size(), pic), decodeerror::truncated);
+    EXPECT_EQ(platform::faultcount("PictureAlloc"), 0u);
+    platform::clearfaults();
+  }
   bytes bad = file;
   bad[file.size() - 20] ^= 0x55;  // inside the compressed data
   decodedpicture pic;
