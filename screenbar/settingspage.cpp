@@ -3,6 +3,8 @@
 #include "screenbar/settingspage.h"
 
 #include "frame/builders.h"
+#include "frame/context.h"
+#include "frame/globalblock.h"
 #include "frame/catalog.h"
 #include "frame/helpers.h"
 #include "frame/library.h"
