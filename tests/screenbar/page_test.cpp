@@ -249,4 +249,28 @@ TEST_F(page, SwitchingTheFormatShowsItsOptions) {
   }
 }
 
+// A page built on a button that is not set up has no port of its own: its Test reaches the bar
+// that owns the public status port.
+TEST_F(page, TestOfAPageWithoutABarReachesThePublicBar) {
+  std::ofstream(hostpath("T:") + "/tick.wav", std::ios::binary) << wav(400);
+  ASSERT_NE(host->addbar(), 0u);
+  Object* loose = NewObjectA(host->barclass()->mcc_Class, nullptr, nullptr);
+  ASSERT_NE(loose, nullptr);
+  sbarinstance* d = data(loose);
+  Object* page = reinterpret_cast<Object*>(DoMethod(loose, MUIM_SCREENBAR_SETTINGSPAGE, 0));
+  ASSERT_NE(page, nullptr);
+  SetAttrs(d->countdownfield, MUIA_String_Contents, IPTR("T:tick.wav"), TAG_DONE);
+  const IPTR msg[] = {IPTR(d), 2, IPTR(d->countdownfield)};
+  const size_t before = platform::audioplaybacks().size();
+  CallHookPkt(&d->prefshook, loose, const_cast<IPTR*>(msg));
+  host->deliversignal();
+  for (int i = 0; i < 200 && platform::activeplaybacks(); i++) {
+    Delay(1);
+    host->deliversignal();
+  }
+  EXPECT_EQ(platform::audioplaybacks().size(), before + 1) << "played by the set-up bar";
+  MUI_DisposeObject(page);
+  DisposeObject(loose);
+}
+
 }  // namespace

@@ -163,4 +163,29 @@ TEST_F(settings, MenuChangesLastUntilTheNextSetup) {
   EXPECT_EQ(d->job.watermark, 1) << "the next Setup reads the settings again";
 }
 
+TEST_F(settings, TheCountdownSampleLoadsOncePerPath) {
+  std::string w = "RIFF";
+  auto put = [&](uint32_t v, int n) {
+    for (int i = 0; i < n; i++) w += char(v >> (8 * i) & 0xFF);
+  };
+  put(36 + 200, 4);
+  w += "WAVEfmt ";
+  put(16, 4), put(1, 2), put(1, 2), put(8000, 4), put(16000, 4), put(2, 2), put(16, 2);
+  w += "data";
+  put(200, 4);
+  w += std::string(200, '\0');
+  ASSERT_TRUE(writefile("T:beep.wav", w));
+  ASSERT_NE(host->addbar(), 0u);
+  sbarinstance* d = data(button());
+  EXPECT_EQ(d->countdownsound, nullptr) << "the default sample is not in the data drawer here";
+  host->settext(CFG_COUNTDOWNSAMPLE, "T:beep.wav");
+  soundrecord* loaded = d->countdownsound;
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->freewhendone, 0) << "kept after playing";
+  host->settext(CFG_COUNTDOWNSAMPLE, "T:beep.wav");
+  EXPECT_EQ(d->countdownsound, loaded) << "the same path is not loaded again";
+  host->settext(CFG_COUNTDOWNSAMPLE, "T:nosuch.wav");
+  EXPECT_EQ(d->countdownsound, nullptr) << "a path that does not load leaves the tick silent";
+}
+
 }  // namespace
