@@ -2,6 +2,7 @@
 #include "grab/grabjob.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "frame/runtime.h"
@@ -52,4 +53,31 @@ grabregion* addgrabregion(grabjob* job, LONG x, LONG y, LONG width, LONG height)
 void freegrabregions(grabjob* job) {
   if (!job) return;
   while (MinNode* n = RemHeadMinList(&job->regions)) taskfree(n);
+}
+
+BOOL grabregioncentre(const grabjob* job, LONG* cx, LONG* cy) {
+  LONG x = 0, y = 0;
+  BOOL found = FALSE;
+  if (job) {
+    int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
+    for (MinNode* n = job->regions.mlh_Head; n && n->mln_Succ; n = n->mln_Succ) {
+      auto* r = reinterpret_cast<const grabregion*>(n);
+      left = std::min<int64_t>(left, r->x);
+      top = std::min<int64_t>(top, r->y);
+      right = std::max<int64_t>(right, int64_t(r->x) + r->width);
+      bottom = std::max<int64_t>(bottom, int64_t(r->y) + r->height);
+    }
+    if (left != INT64_MAX) {
+      x = LONG(left + (right - left) / 2);
+      y = LONG(top + (bottom - top) / 2);
+      found = TRUE;
+    } else if (job->regionminx != GRABREGION_STARTMIN) {
+      x = LONG(int64_t(job->regionminx) + job->regionmaxwidth / 2);
+      y = LONG(int64_t(job->regionminy) + job->regionmaxheight / 2);
+      found = TRUE;
+    }
+  }
+  if (cx) *cx = x;
+  if (cy) *cy = y;
+  return found;
 }

@@ -150,3 +150,8 @@ void grabjobcopytext(char (&field)[N], CONST_STRPTR text) {
 void resetgrabregions(grabjob* job);
 grabregion* addgrabregion(grabjob* job, LONG x, LONG y, LONG width, LONG height);
 void freegrabregions(grabjob* job);
+
+// The centre of the union box of the job's regions (halves truncated toward zero): where the
+// iris opens. Without region nodes it falls back to the bounds: min x + max width / 2, min y +
+// max height / 2. FALSE (and 0, 0) when nothing was recorded.
+BOOL grabregioncentre(const grabjob* job, LONG* cx, LONG* cy);
