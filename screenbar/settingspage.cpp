@@ -133,7 +133,7 @@ Object* imagesaving(pagecontext& pc) {
   Object* jpeg = prefslider(2, 1, 100, 95);
   pc.add(jpeg, CFG_JPEGQUALITY, MUIA_Numeric_Value, nullptr);
   static const CONST_STRPTR tiffs[] = {"None", "PACKBITS", "LZW", "DEFLATE", "JPEG", nullptr};
-  static CONST_STRPTR tiffnames[6];
+  CONST_STRPTR tiffnames[6];
   for (int i = 0; i < 6; i++) tiffnames[i] = i == 0 ? getcatstr("None", 0xD0) : tiffs[i];
   Object* tiff = pagecycle(tiffnames);
   pc.add(tiff, CFG_TIFFCOMPRESSION, MUIA_Cycle_Active, nullptr);
@@ -175,7 +175,7 @@ Object* imagesaving(pagecontext& pc) {
 }
 
 Object* resizing(pagecontext& pc) {
-  static CONST_STRPTR modes[5];
+  CONST_STRPTR modes[5];
   modes[0] = getcatstr("Never", 0xC4);
   modes[1] = getcatstr("Scale down only", 0xC5);
   modes[2] = getcatstr("Scale up only", 0xC6);
@@ -193,7 +193,7 @@ Object* resizing(pagecontext& pc) {
   Object* x = pagetext(getcatstr("x", 0xC9));
   Object* aspect = pc.option("Keep Aspect-Ratio", CFG_KEEPASPECT);
   Object* interlabel = pagelabel(getcatstr("Interpolation:", 0xCB), nullptr);
-  static CONST_STRPTR kernels[7];
+  CONST_STRPTR kernels[7];
   kernels[0] = getcatstr("None", 0xCA);
   kernels[1] = "Box";
   kernels[2] = "Bilinear ";
@@ -226,7 +226,7 @@ Object* buildsettingspage(Object* obj, sbarinstance* data) {
              IPTR(section({pagegroup(true, {space(0), pc.option(getcatstr("Show editable preview of the Kestrel", 0x7E), CFG_PREVIEW)})})));
   }
   Object* second = buildgrabpage(pc, data);
-  static CONST_STRPTR titles[3];
+  CONST_STRPTR titles[3];  // Register copies its titles
   titles[0] = getcatstr("Kestrel Options", 0x5A);
   titles[1] = getcatstr("Grab Options", 0x5B);
   titles[2] = nullptr;

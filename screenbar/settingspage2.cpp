@@ -99,7 +99,7 @@ Object* countdown(pagecontext& pc, sbarinstance* data) {
 }
 
 Object* notification(pagecontext& pc) {
-  static CONST_STRPTR when[3], closes[4];
+  CONST_STRPTR when[3] = {}, closes[4] = {};  // cycles copy their entries
   static const CONST_STRPTR times[] = {" 1 ", " 2 ", " 3 ", " 5 ", " 10 ", " 60 ", nullptr};
   when[0] = getcatstr("Always", 0xE0);
   when[1] = getcatstr("On Errors only", 0xE1);
@@ -120,7 +120,7 @@ Object* notification(pagecontext& pc) {
 }
 
 Object* shutter(pagecontext& pc, sbarinstance* data) {
-  static CONST_STRPTR iris[4];
+  CONST_STRPTR iris[4] = {};
   iris[0] = getcatstr("Never", 0x16);
   iris[1] = getcatstr("Always", 0x17);
   iris[2] = getcatstr("Auto", 0x7F);
