@@ -103,12 +103,11 @@ Object* grabtypes(pagecontext& pc) {
                   typerow(pc, labels[6], w, CFG_HOTKEY_POLYLINE, fillrow(pc, CFG_POLYLINE_FILL, CFG_POLYLINE_COLOUR))});
 }
 
-// A format page: its gadget beside a hidden empty cycle, so every page is as high as a cycle.
+// A format page: its gadget with a hidden empty cycle, so every page is as high as a cycle.
 Object* formatpage(Object* content) {
   static const CONST_STRPTR none[] = {"", nullptr};
-  Object* ghost = pagecycle(none);
-  if (ghost) SetAttrs(ghost, MUIA_ShowMe, FALSE, TAG_DONE);
-  return pagegroup(true, {content, ghost});
+  // The ghost is the page group's second page: never shown, it only lends its height.
+  return pagegroup(false, {content, pagecycle(none)}, {{MUIA_Group_PageMode, TRUE}});
 }
 
 Object* imagesaving(pagecontext& pc) {
