@@ -231,17 +231,13 @@ TEST_F(page, SwitchingTheFormatShowsItsOptions) {
     GetAttr(MUIA_Group_ActivePage, g, &v);
     return LONG(v);
   };
-  // The format pages hold the RAW cycle's group: find them as the ancestors that are page groups.
-  Object* rawpage = nullptr;
+  // The format pages: the page group of seven pages that holds the RAW cycle.
   Object* formatpages = nullptr;
-  for (Object* o = parentof(raw); o; o = parentof(o)) {
-    IPTR isp = 0;
-    if (!GetAttr(MUIA_Group_PageMode, o, &isp) || !isp) continue;
-    if (!rawpage) rawpage = o;
-    formatpages = o;
-    break;
+  for (Object* o = parentof(raw); o && !formatpages; o = parentof(o)) {
+    IPTR isp = 0, kids = 0;
+    GetAttr(MUIA_Family_ChildCount, o, &kids);
+    if (GetAttr(MUIA_Group_PageMode, o, &isp) && isp && kids == 7) formatpages = o;
   }
-  (void)rawpage;
   ASSERT_NE(formatpages, nullptr);
   for (LONG f : {6L, 2L, 0L}) {
     SetAttrs(format, MUIA_Cycle_Active, f, TAG_DONE);
