@@ -413,9 +413,10 @@ IPTR livepopup(Object* strip, LONG x, LONG y, Screen* on) {
   panel p;
   p.strip = strip;
   arrange(p, defaultfont(), 0, 0);
-  // A panel asked for near the screen's right or bottom edge moves in so that all of it shows.
+  // A panel asked for near the screen's right or bottom edge moves in so that all of it shows (one
+  // taller than the screen keeps its top where it was asked for).
   x = std::max<LONG>(0, std::min<LONG>(x, scr->Width - p.width));
-  y = std::max<LONG>(0, std::min<LONG>(y, scr->Height - p.height));
+  if (p.height <= scr->Height) y = std::max<LONG>(0, std::min<LONG>(y, scr->Height - p.height));
   p.window = OpenWindowTags(nullptr, WA_PubScreen, scr, WA_Left, x, WA_Top, y, WA_Width, p.width, WA_Height,
                             p.height, WA_Borderless, TRUE, WA_Activate, TRUE, WA_ReportMouse, TRUE, WA_RMBTrap, TRUE,
                             WA_IDCMP,
