@@ -94,6 +94,9 @@ struct globalblock {
   // locks itself; its tables go with the block.
   resamplecache scalecache;
 
+  // ---- the save step ----
+  std::mutex savenamelock;    // a numbered file name is probed and reserved under it
+
   // ---- formatting scratch, last ----
   std::mutex formatlock;
   char formatscratch[FORMATSCRATCHSIZE];

@@ -20,7 +20,10 @@
 
 #include "widgets/colour.h"
 #include "widgets/countdown.h"
+#include "widgets/dial.h"
+#include "widgets/iconbutton.h"
 #include "widgets/logobutton.h"
 #include "widgets/opacitybar.h"
 #include "widgets/position.h"
+#include "widgets/press.h"
 #include "widgets/rotopicture.h"

@@ -115,7 +115,7 @@ void freepolylist(MinList* list) {
 void disposecanvas(canvasinstance* c) {
   disposetimer(c->timer);
   c->timer = nullptr;
-  for (Region** r : {&c->border, &c->preview, &c->carry, &c->dirty}) {
+  for (Region** r : {&c->stale, &c->border, &c->preview, &c->carry, &c->dirty}) {
     if (*r) DisposeRegion(*r);
     *r = nullptr;
   }
@@ -176,7 +176,7 @@ bool readnew(canvasinstance* c, TagItem* tags) {
   c->width = std::max<LONG>(1, LONG(GetTagData(MUIA_CANVAS_WIDTH, 1, tags)));
   c->height = std::max<LONG>(1, LONG(GetTagData(MUIA_CANVAS_HEIGHT, 1, tags)));
   if (!(c->dirty = NewRegion()) || !(c->carry = NewRegion()) || !(c->preview = NewRegion()) ||
-      !(c->border = NewRegion()))
+      !(c->border = NewRegion()) || !(c->stale = NewRegion()))
     return false;
   c->owner = reinterpret_cast<Object*>(GetTagData(MUIA_CANVAS_OWNER, 0, tags));
   c->symx = c->width / 2;
@@ -519,6 +519,9 @@ IPTR canvascleanup(IClass* cl, Object* obj, Msg msg) {
   c->compositeinfo = nullptr;
   c->composite = nullptr;
   c->compositerp = nullptr;
+  taskfree(c->stalerows);
+  c->stalerows = nullptr;
+  c->stalerowcount = 0;
   c->setup = FALSE;
   return DoSuperMethodA(cl, obj, msg);
 }

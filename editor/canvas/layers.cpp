@@ -192,6 +192,19 @@ void layerssetup(canvasinstance* c) {
       c->compositelayer =
           CreateUpfrontLayer(c->compositeinfo, c->composite, 0, 0, c->width - 1, c->height - 1, 0, nullptr);
     c->compositerp = c->compositelayer ? c->compositelayer->rp : nullptr;
+    taskfree(c->stalerows);
+    c->stalerows = static_cast<UBYTE*>(taskalloc(size_t(c->height)));
+    c->stalerowcount = 0;
+    if (!c->stalerows) {
+      // Without the row marks nothing can wait: no composite, as when it could not be made.
+      if (c->compositelayer) DeleteLayer(0, c->compositelayer);
+      if (c->compositeinfo) DisposeLayerInfo(c->compositeinfo);
+      FreeBitMap(c->composite);
+      c->compositelayer = nullptr;
+      c->compositeinfo = nullptr;
+      c->composite = nullptr;
+      c->compositerp = nullptr;
+    }
   }
   c->fullredraw = TRUE;
 }

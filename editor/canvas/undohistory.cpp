@@ -392,6 +392,9 @@ IPTR canvasreset(canvasinstance* c, MUIP_CANVAS_RESET* msg) {
     c->compositeinfo = nullptr;
     c->composite = nullptr;
     c->compositerp = nullptr;
+    taskfree(c->stalerows);
+    c->stalerows = nullptr;
+    c->stalerowcount = 0;
     layerssetup(c);
   }
   rebuildbackground(c);

@@ -1,8 +1,10 @@
 // Shared pieces of the decoders: size checks, capped allocation, big/little-endian reads.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "platform/datatypes/picturedecode.h"
 #include "platform/exec/faults.h"
@@ -24,6 +26,20 @@ bool allocate(V& v, uint64_t n, typename V::value_type fill = {}) {
   if (n > (uint64_t(1) << 34) / sizeof(typename V::value_type)) return false;
   try {
     v.assign(size_t(n), fill);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+// Grows a picture's pixels to at least `need` (of `total`) opaque black pixels, doubling so that
+// rows arriving one by one cost linear time; the fault point is asked on the first growth only.
+inline bool growrows(std::vector<uint32_t>& v, uint64_t need, uint64_t total, bool first) {
+  if (first && faultpoint("PictureAlloc")) return false;
+  uint64_t n = std::min(total, std::max(need, uint64_t(v.size()) * 2));
+  if (n > (uint64_t(1) << 34) / sizeof(uint32_t)) return false;
+  try {
+    v.resize(size_t(n), 0xFF000000u);
   } catch (const std::bad_alloc&) {
     return false;
   }

@@ -131,16 +131,23 @@ decodeerror jpegrun(const uint8_t* data, size_t size, decodedpicture& out, const
   cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
   jpeg_start_decompress(&cinfo);
   uint32_t w = cinfo.output_width, h = cinfo.output_height;
-  if ((e = makedeep(out, w, h, 24, false)) != decodeerror::none ||
-      !allocate(row, uint64_t(w) * cinfo.output_components, uint8_t(0))) {
+  if (!allocate(row, uint64_t(w) * cinfo.output_components, uint8_t(0))) {
     jpeg_destroy_decompress(&cinfo);
     return decodeerror::nomemory;
   }
+  // The picture's memory grows as rows arrive: a small file that claims a large picture runs out
+  // (truncated) long before it could take the whole picture's memory.
+  out.width = w, out.height = h, out.depth = 24, out.hasalpha = false;
   bool inverted = cinfo.saw_Adobe_marker;  // Adobe writes CMYK inverted
   while (cinfo.output_scanline < h) {
     JSAMPROW rows[1] = {row.data()};
     uint32_t y = cinfo.output_scanline;
     if (jpeg_read_scanlines(&cinfo, rows, 1) != 1) break;
+    if (uint64_t(y + 1) * w > out.argb.size() &&
+        !growrows(out.argb, uint64_t(y + 1) * w, uint64_t(w) * h, out.argb.empty())) {
+      jpeg_destroy_decompress(&cinfo);
+      return decodeerror::nomemory;
+    }
     uint32_t* dst = out.argb.data() + size_t(y) * w;
     for (uint32_t x = 0; x < w; x++) {
       const uint8_t* p = row.data() + size_t(x) * cinfo.output_components;
@@ -155,6 +162,7 @@ decodeerror jpegrun(const uint8_t* data, size_t size, decodedpicture& out, const
   }
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
+  if (out.argb.size() != uint64_t(w) * h) return decodeerror::truncated;
   return decodeerror::none;
 }
 

@@ -2,14 +2,84 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/exec/faults.h"
 
 namespace platform {
+
+namespace {
+
+// The wall time a running process started, from /proc (0 when it cannot be told).
+time_t processstart(pid_t pid) {
+  std::ifstream st("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(st, line)) return 0;
+  size_t close = line.rfind(')');  // the command name may hold blanks and parentheses
+  if (close == std::string::npos) return 0;
+  const char* p = line.c_str() + close + 1;
+  for (int field = 3; field < 22 && *p; field++) {  // starttime is field 22
+    while (*p == ' ') p++;
+    while (*p && *p != ' ') p++;
+  }
+  unsigned long long ticks = std::strtoull(p, nullptr, 10);
+  std::ifstream stat("/proc/stat");
+  std::string key;
+  long long boot = 0;
+  while (stat >> key)
+    if (key == "btime" && (stat >> boot)) break;
+  long hz = sysconf(_SC_CLK_TCK);
+  if (!boot || hz <= 0) return 0;
+  return time_t(boot + (long long)(ticks / (unsigned long long)hz));
+}
+
+// Removes the temporary files ".<name>.<pid>.<n>.tmp" that writers which are gone left in the
+// drawer (a save killed in the middle). A file stays while its process runs, unless that process
+// started after the file was last written (its number was used again). This process's own files
+// always stay: they belong to writers that are open now.
+void removestaletemporaries(const std::string& drawer) {
+  DIR* d = opendir(drawer.c_str());
+  if (!d) return;
+  const pid_t self = getpid();
+  while (dirent* e = readdir(d)) {
+    const char* n = e->d_name;
+    size_t len = std::strlen(n);
+    if (n[0] != '.' || len < 9 || std::strcmp(n + len - 4, ".tmp") != 0) continue;
+    // From the end: ".tmp", the serial, the pid; a name of at least one character before them.
+    std::string s(n, len - 4);
+    size_t dot2 = s.rfind('.');
+    if (dot2 == std::string::npos || dot2 + 1 == s.size()) continue;
+    size_t dot1 = s.rfind('.', dot2 - 1);
+    if (dot1 == std::string::npos || dot1 < 2 || dot1 + 1 == dot2) continue;
+    std::string pidtext = s.substr(dot1 + 1, dot2 - dot1 - 1), serialtext = s.substr(dot2 + 1);
+    if (pidtext.find_first_not_of("0123456789") != std::string::npos ||
+        serialtext.find_first_not_of("0123456789") != std::string::npos || pidtext.size() > 9)
+      continue;
+    pid_t pid = pid_t(std::atol(pidtext.c_str()));
+    if (pid <= 0 || pid == self) continue;
+    std::string path = drawer + "/" + n;
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) continue;
+    bool gone = kill(pid, 0) != 0 && errno == ESRCH;
+    if (!gone) {
+      time_t started = processstart(pid);
+      gone = started && started > st.st_mtime + 2;  // a tick's rounding either way
+    }
+    if (gone) unlink(path.c_str());
+  }
+  closedir(d);
+}
+
+}  // namespace
 
 std::unique_ptr<fileoutput> fileoutput::create(const std::string& path, int* err) {
   auto fail = [&](int e) {
@@ -27,6 +97,7 @@ std::unique_ptr<fileoutput> fileoutput::create(const std::string& path, int* err
     // Renaming over a protected file would bypass its protection: honour it.
     if (access(path.c_str(), W_OK) != 0) return fail(errno);
   }
+  removestaletemporaries(drawer);
   std::unique_ptr<fileoutput> f(new fileoutput());
   f->path_ = path;
   // O_EXCL on a fresh name; the kernel applies the umask to the usual 0666.

@@ -7,7 +7,9 @@
 // write() writes everything or fails (a short write, a full disk, an I/O error); commit()
 // flushes the data to the disk, closes, and renames the temporary file over the path. After
 // any failure, or when the writer goes away without commit(), the temporary file is removed
-// and whatever was at the path before is untouched.
+// and whatever was at the path before is untouched. A writer that was killed leaves its
+// temporary file behind: create() removes those of writers that are gone from the drawer it
+// writes in (never one of a process that still runs, nor this process's own).
 //
 // Paths are host paths. Failure injection: "FileOutputOpen", "FileOutputWrite" (fails as a
 // full disk) and "FileOutputCommit". One writer is used by one task at a time.

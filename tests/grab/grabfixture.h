@@ -81,4 +81,12 @@ class grabbing : public frametest::opened {
   Screen* screen = nullptr;
 };
 
+// Presses the left button at (x0, y0), moves along the path, releases.
+inline void drag(LONG x0, LONG y0, const std::vector<std::pair<LONG, LONG>>& path) {
+  platform::movepointer(x0, y0);
+  platform::pressbutton(IECODE_LBUTTON);
+  for (auto [x, y] : path) platform::movepointer(x, y);
+  platform::releasebutton(IECODE_LBUTTON);
+}
+
 }  // namespace grabtest

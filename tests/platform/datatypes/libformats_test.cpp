@@ -2,6 +2,8 @@
 // formats' own encoders, then broken on purpose.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <gif_lib.h>
 #include <webp/encode.h>
 #include <zlib.h>
@@ -117,6 +119,16 @@ TEST(LibFormats, JpegIsOpaqueAndClose) {
       EXPECT_EQ(decodejpeg(big.data(), big.size(), pic), decodeerror::toolarge);
       big[i + 7] = 0, big[i + 8] = 0;
       EXPECT_NE(decodejpeg(big.data(), big.size(), pic), decodeerror::none);
+      // 8192 x 8192 (256 MB of pixels) from a few hundred bytes: the data runs out in the first
+      // rows and the picture is refused having taken memory for those rows only (this test
+      // runs in a process of its own, so the peak before it is small).
+      big[i + 5] = big[i + 7] = 0x20, big[i + 6] = big[i + 8] = 0;
+      rusage before{}, after{};
+      getrusage(RUSAGE_SELF, &before);
+      EXPECT_EQ(decodejpeg(big.data(), big.size(), pic), decodeerror::truncated);
+      getrusage(RUSAGE_SELF, &after);
+      EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 32 * 1024) << "kB more at the peak";
+      EXPECT_TRUE(pic.argb.empty());
       break;
     }
 }

@@ -9,6 +9,7 @@
 #include <thread>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -152,6 +153,49 @@ TEST(FileOutput, ShortWriteOnARealLimitIsAFailure) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the short write must be reported, as EFBIG";
   EXPECT_TRUE(d.names().empty()) << "no file, whole or partial, is left";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FileOutput, StaleTemporariesOfGoneWritersAreRemoved) {
+  // A writer that is gone: a child that has ended and was reaped.
+  pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  ASSERT_GT(dead, 0);
+  waitpid(dead, nullptr, 0);
+  // A writer that still runs.
+  pid_t live = fork();
+  if (live == 0) {
+    pause();
+    _exit(0);
+  }
+  ASSERT_GT(live, 0);
+  scratchdrawer d, other;
+  auto tmp = [](const std::string& name, pid_t pid, int n) {
+    return "." + name + "." + std::to_string(pid) + "." + std::to_string(n) + ".tmp";
+  };
+  const std::string deadone = tmp("grab.png", dead, 3), deadother = tmp("notes.txt", dead, 0),
+                    liveone = tmp("grab.png", live, 1), ours = tmp("grab.png", getpid(), 99);
+  for (const std::string& n : {deadone, deadother, liveone, ours, std::string(".grab.png.tmp"),
+                               std::string(".grab.png.12x.1.tmp"), std::string("keep.1.2.tmp")})
+    d.plant(n, "part");
+  other.plant(deadone, "part");  // another drawer: not touched by a write here
+  // Written an hour before the live process started: its number was used again, the writer is gone.
+  const std::string reused = tmp("old.png", live, 5);
+  d.plant(reused, "part");
+  struct timeval hourago[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+  ASSERT_EQ(utimes((d.path + "/" + reused).c_str(), hourago), 0);
+  ASSERT_TRUE(writewholefile(d.path + "/grab.png", "png", 3));
+  std::vector<std::string> left = d.names();
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> want = {liveone, ours, ".grab.png.12x.1.tmp", ".grab.png.tmp", "grab.png", "keep.1.2.tmp"};
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(left, want);
+  EXPECT_EQ(other.names(), std::vector<std::string>{deadone});
+  kill(live, SIGKILL);
+  waitpid(live, nullptr, 0);
 }
 
 }  // namespace
