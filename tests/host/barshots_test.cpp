@@ -104,6 +104,11 @@ class barshots : public platformtest {
 
 #ifdef KESTREL_HAVE_SDL2
 TEST_F(barshots, ButtonMenuAndPreferencesUnderXvfb) {
+#if defined(__SANITIZE_ADDRESS__)
+  // SDL's X11 driver, loaded and unloaded in this process, leaves allocations the leak checker
+  // cannot name (the desktop's other Xvfb tests run the host as a child without leak checks).
+  GTEST_SKIP() << "in-process X11 under the sanitizers";
+#endif
   xserver x("1280x800");
   if (!x.up()) GTEST_SKIP() << "no Xvfb";
   setenv("DISPLAY", x.display.c_str(), 1);
