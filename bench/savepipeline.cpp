@@ -5,11 +5,14 @@
 // "bytes" is the file size. The peers run as programs (their start is part of their time, as it
 // is when a person runs them); they are skipped when missing (./kestrel bench installs them).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/xroot.h"
 #include "frame/context.h"
 #include "frame/library.h"
 #include "frame/runtime.h"
@@ -139,20 +143,25 @@ struct xserver {
   pid_t pid = -1;
   bool ok = false;
   xserver() {
-    if (!have("Xvfb") || !have("scrot") || !have("display")) return;
+    if (!have("Xvfb") || !have("scrot") || !have("xdpyinfo")) return;
     std::vector<std::string> argv = {"Xvfb", display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"};
     std::vector<char*> a;
     for (auto& s : argv) a.push_back(s.data());
     a.push_back(nullptr);
     if (posix_spawnp(&pid, "Xvfb", nullptr, nullptr, a.data(), environ) != 0) return;
-    usleep(700000);
-    const std::string png = "/tmp/kestrel-bench-desktop.png";
-    std::vector<uint8_t> bytes;
-    platform::encodepixels(platform::encoderspec{}, desktop().data(), W, H, bytes);
-    std::ofstream(png, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    ok = runprogram({"display", "-display", display, "-window", "root", png});
+    // The server takes a moment to listen; the first picture that reaches its root says it does.
+    for (int i = 0; i < 50 && !ok; ++i) {
+      usleep(200000);
+      ok = runprogram({"xdpyinfo", "-display", display});
+    }
+    if (!ok) return;
+    root = showonroot(display.c_str(), desktop().data(), W, H);
+    ok = root != nullptr;
+    std::fprintf(stderr, "scrot grabs %s, showing the desktop picture\n", display.c_str());
   }
+  xroot* root = nullptr;
   ~xserver() {
+    closeroot(root);
     if (pid > 0) kill(pid, SIGTERM), waitpid(pid, nullptr, 0);
   }
 };
@@ -241,7 +250,7 @@ void irisframes(benchmark::State& state) {
 }
 
 int registerall() {
-  for (int level : {1, 6, 9})
+  for (int level : {1, 2, 3, 6, 9})
     benchmark::RegisterBenchmark(("pipeline/png/level" + std::to_string(level) + "/kestrel").c_str(), pipeline, level)
         ->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::RegisterBenchmark("pipeline/png/scrot", scrot)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -5,7 +5,7 @@
 
 #include "frame/catalog.h"
 #include "frame/runtime.h"
-#include "grab/pendingreport.h"
+#include "grab/grabprocess.h"
 #include "grab/grabresult.h"
 #include "platform/dos/dos.h"
 #include "platform/mui/request.h"
@@ -71,6 +71,6 @@ LONG ensuredrawer(const grabjob* job, CONST_STRPTR drawer) {
   if (makedrawerpath(drawer)) return DRAWER_READY;
   textbuf<1200> text;
   textformat(&text, "Directory \033b%s\033n could not be created!", shown.c_str());
-  savereport(job, GRABREPORT_ERROR, text.text);
+  grabreport(job, GRABREPORT_ERROR, text.text);
   return DRAWER_FAILED;
 }

@@ -4,7 +4,7 @@
 
 #include "frame/errorcode.h"
 #include "frame/runtime.h"
-#include "grab/pendingreport.h"
+#include "grab/grabprocess.h"
 #include "grab/grabresult.h"
 #include "platform/dos/dos.h"
 #include "platform/exec/exec.h"
@@ -116,7 +116,7 @@ LONG encodeimage(const grabjob* job, CONST_STRPTR outpath, const uint32_t* pixel
     CONST_STRPTR text = nullptr;
     for (const chainfailure& f : failures)
       if (f.code == code) text = f.text, result = f.result;
-    savereport(job, GRABREPORT_ERROR, text ? text : "Could not save the image\n");
+    grabreport(job, GRABREPORT_ERROR, text ? text : "Could not save the image\n");
     if (reported) *reported = TRUE;
   }
   // The objects go before the port, so that no reply can reach a deleted port.

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "frame/runtime.h"
-#include "grab/pendingreport.h"
+#include "grab/grabprocess.h"
 #include "grab/grabresult.h"
 #include "grab/loopticker.h"
 #include "platform/cybergraphics/cybergraphics.h"
@@ -73,30 +73,61 @@ std::vector<irispoint> irissplinepoints(const std::vector<irispoint>& control) {
   return out;
 }
 
-void irisring(double x, double y, double R, double a, uint32_t ringcolour, uint32_t edgecolour) {
-  const double outer = 1.5 * R;
-  auto at = [&](double r, int d) {
-    const double rad = d * PI / 180;
-    return irispoint{x + r * std::sin(rad), y + r * std::cos(rad)};
-  };
-  setcolour(ringcolour);
-  glBegin(GL_QUADS);
-  for (int d = 1; d <= 360; ++d) {
-    const irispoint i0 = at(a, d - 1), i1 = at(a, d), o0 = at(outer, d - 1), o1 = at(outer, d);
-    glVertex3f(GLfloat(i0.x), GLfloat(i0.y), 0);
-    glVertex3f(GLfloat(o0.x), GLfloat(o0.y), 0);
-    glVertex3f(GLfloat(o1.x), GLfloat(o1.y), 0);
-    glVertex3f(GLfloat(i1.x), GLfloat(i1.y), 0);
+void irisring(BitMap* target, const irisclip& clip, double x, double y, double R, double a, uint32_t ringcolour,
+              uint32_t edgecolour) {
+  // The ring, from the aperture out to 1.5 R, is opaque: it is filled row by row into the part of
+  // the bitmap that is shown, which draws the same picture as a fan of quads for a fraction of
+  // the work of a software rasteriser.
+  const double outer = 1.5 * R, outer2 = outer * outer, a2 = a * a;
+  if (target && target->pixels && (ringcolour >> 24) == 0xFF) {
+    for (LONG row = clip.y; row < clip.y + clip.height; ++row) {
+      uint32_t* line = target->pixels + size_t(row) * size_t(target->stride);
+      const double dy = row + 0.5 - y, dy2 = dy * dy;
+      auto fill = [&](double from, double to) {  // pixel centres in [from, to)
+        const LONG x0 = std::max<LONG>(clip.x, LONG(std::ceil(from - 0.5)));
+        const LONG x1 = std::min<LONG>(clip.x + clip.width, LONG(std::ceil(to - 0.5)));
+        if (x1 > x0) std::fill(line + x0, line + x1, ringcolour);
+      };
+      if (dy2 >= outer2) continue;
+      const double o = std::sqrt(outer2 - dy2);
+      if (dy2 >= a2) {
+        fill(x - o, x + o);
+      } else {
+        const double i = std::sqrt(a2 - dy2);
+        fill(x - o, x - i);
+        fill(x + i, x + o);
+      }
+    }
+  } else {
+    auto at = [&](double r, int d) {
+      const double rad = d * PI / 180;
+      return irispoint{x + r * std::sin(rad), y + r * std::cos(rad)};
+    };
+    setcolour(ringcolour);
+    glBegin(GL_QUADS);
+    for (int d = 1; d <= 360; ++d) {
+      const irispoint i0 = at(a, d - 1), i1 = at(a, d), o0 = at(outer, d - 1), o1 = at(outer, d);
+      glVertex3f(GLfloat(i0.x), GLfloat(i0.y), 0);
+      glVertex3f(GLfloat(o0.x), GLfloat(o0.y), 0);
+      glVertex3f(GLfloat(o1.x), GLfloat(o1.y), 0);
+      glVertex3f(GLfloat(i1.x), GLfloat(i1.y), 0);
+    }
+    glEnd();
   }
-  glEnd();
+  // The aperture's outline.
   setcolour(edgecolour);
   glBegin(GL_LINES);
   for (int d = 1; d <= 360; ++d) {
-    const irispoint i0 = at(a, d - 1), i1 = at(a, d);
-    glVertex3f(GLfloat(i0.x), GLfloat(i0.y), 0);
-    glVertex3f(GLfloat(i1.x), GLfloat(i1.y), 0);
+    const double r0 = (d - 1) * PI / 180, r1 = d * PI / 180;
+    glVertex3f(GLfloat(x + a * std::sin(r0)), GLfloat(y + a * std::cos(r0)), 0);
+    glVertex3f(GLfloat(x + a * std::sin(r1)), GLfloat(y + a * std::cos(r1)), 0);
   }
   glEnd();
+}
+
+double irisradius(LONG w, LONG h, double cx, double cy) {
+  return std::max(w, h) / 2 + 10 +
+         std::max(std::abs(w / 2 - LONG(std::trunc(cx))), std::abs(h / 2 - LONG(std::trunc(cy))));
 }
 
 LONG iris(double cx, double cy, LONG w, LONG h, const uint32_t* picture, Screen* copy, statuschannel* port,
@@ -105,8 +136,7 @@ LONG iris(double cx, double cy, LONG w, LONG h, const uint32_t* picture, Screen*
   const LONG ox = (S - w) / 2, oy = (S - h) / 2;
   // The centre in the square: the screen picture lies at (ox, oy) in it.
   const double x = cx + ox, y = cy + oy;
-  const double R = M / 2 + 10 +
-                   std::max(std::abs(w / 2 - LONG(std::trunc(cx))), std::abs(h / 2 - LONG(std::trunc(cy))));
+  const double R = irisradius(w, h, cx, cy);
 
   Library* gl = OpenLibrary("tinygl.library", 0);
   if (!gl) return IRIS_NOLIBRARY;
@@ -172,9 +202,10 @@ LONG iris(double cx, double cy, LONG w, LONG h, const uint32_t* picture, Screen*
     const double s = frame < 8 ? std::sin(u * HALFPI) : 1 - std::cos(u * HALFPI);
     const double a = R * s * 0.9 + 0.5;
     const double twist = PI / 4 * 0.5 + (1 - s);
-    glClear(GL_COLOR_BUFFER_BIT);
+    // Only the screen's part of the square is shown, and the picture covers all of it: the
+    // margin needs no clearing each frame.
     putpicture();
-    irisring(x, y, R, a, 0xFF000000u, 0xFFDDDDDDu);
+    irisring(square, {ox, oy, w, h}, x, y, R, a, 0xFF000000u, 0xFFDDDDDDu);
     glEnable(GL_BLEND);
     glColor4ub(255, 255, 255, 255);
     for (int i = 0; i < 8; ++i) {
@@ -220,7 +251,7 @@ LONG runiris(statuschannel* port, CONST_STRPTR samplepath, const grabjob* job) {
       const LONG depth = LONG(GetBitMapAttr(&front->BitMap, BMA_DEPTH));
       if (!vmemcheck(w, h, depth, 1)) {
         UnlockIBase(lock);
-        savereport(nullptr, GRABREPORT_DEBUG, "SKIPPING IRIS, not enough vmem!");
+        grabreportlog(GRABREPORT_DEBUG, "SKIPPING IRIS, not enough vmem!");
         return IRIS_SKIPPED;
       }
       picture = static_cast<uint32_t*>(taskalloc(size_t(uint64_t(w + 1) * 4 * uint64_t(h + 1))));
@@ -238,16 +269,17 @@ LONG runiris(statuschannel* port, CONST_STRPTR samplepath, const grabjob* job) {
     return IRIS_SKIPPED;
   }
   double cx = w / 2, cy = h / 2;
-  if (job) {
-    cx = job->regionminx + job->regionmaxwidth / 2;
-    cy = job->regionminy + job->regionmaxheight / 2;
+  LONG rx, ry;
+  if (job && grabregioncentre(job, &rx, &ry)) {  // the centre of all grabbed regions' union box
+    cx = rx;
+    cy = ry;
   }
   const LONG result = iris(cx, cy, w, h, picture, copy, port, samplepath, sendplaysample);
   static constexpr CONST_STRPTR failures[] = {
       "GLIRIS: failed for no specific reason",       "GLIRIS: failed to initialise tinygl context",
       "GLIRIS: failed to allocate bitmap",           "GLIRIS: failed to obtain tinygl context",
       "GLIRIS: failed to open tinygl.library"};
-  if (result >= IRIS_FAILED && result <= IRIS_NOLIBRARY) savereport(nullptr, GRABREPORT_DEBUG, failures[result - IRIS_FAILED]);
+  if (result >= IRIS_FAILED && result <= IRIS_NOLIBRARY) grabreportlog(GRABREPORT_DEBUG, failures[result - IRIS_FAILED]);
   CloseScreen(copy);
   taskfree(picture);
   return result;

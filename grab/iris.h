@@ -36,10 +36,20 @@ using iriscallback = LONG (*)(statuschannel* port, CONST_STRPTR samplepath);
 
 LONG runiris(statuschannel* port, CONST_STRPTR samplepath, const grabjob* job);
 BOOL vmemcheck(LONG width, LONG height, LONG depth, LONG count);
+// R: the ring's size for a w x h screen and a centre (screen coordinates); the ring reaches 1.5 R.
+double irisradius(LONG w, LONG h, double cx, double cy);
 // picture: the snapshot of the front screen (w x h ARGB, rows w apart).
 LONG iris(double cx, double cy, LONG width, LONG height, const uint32_t* picture, Screen* copy, statuschannel* port,
           CONST_STRPTR samplepath, iriscallback callback);
-void irisring(double x, double y, double R, double a, uint32_t ringcolour, uint32_t edgecolour);
+// The black ring from radius a out to 1.5 R and the aperture's outline. With a target bitmap and an
+// opaque ring colour the ring is filled straight into the clip part of the bitmap; otherwise it
+// is drawn as GL quads, one per degree.
+struct BitMap;
+struct irisclip {
+  LONG x, y, width, height;
+};
+void irisring(BitMap* target, const irisclip& clip, double x, double y, double R, double a, uint32_t ringcolour,
+              uint32_t edgecolour);
 
 // A clamped uniform B-spline of degree 2 through control points (x, y pairs): 21 points from the
 // first to the last knot.

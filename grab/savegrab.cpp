@@ -8,7 +8,7 @@
 #include "grab/drawers.h"
 #include "grab/encodeimage.h"
 #include "grab/filename.h"
-#include "grab/pendingreport.h"
+#include "grab/grabprocess.h"
 #include "grab/grabresult.h"
 #include "grab/grabtime.h"
 #include "grab/overlay.h"
@@ -71,7 +71,7 @@ LONG savegrab(CONST_STRPTR drawer, CONST_STRPTR filetemplate, const grabjob* job
   if (!name.ok) {
     textbuf<1200> text;
     textformat(&text, "Image could not be saved:\n%s!", name.reason);
-    savereport(job, GRABREPORT_ERROR, text.text);
+    grabreport(job, GRABREPORT_ERROR, text.text);
     outpath[0] = 0;
     return finish(GRABRESULT_NONE);
   }

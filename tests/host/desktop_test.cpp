@@ -184,4 +184,36 @@ TEST_F(desktop, TheDefaultScreenFitsTheDisplay) {
   EXPECT_EQ(live.height, 768u);
 }
 
+// The MUI demo's widget page: its marker swatch (host/widgetpage.h) shows in the headless picture
+// and in the live window alike, and the countdown beside it is running in the live one.
+size_t markerpixels(const picture& p) {
+  return size_t(std::count(p.argb.begin(), p.argb.end(), 0xFF1FA35Cu));
+}
+
+TEST_F(desktop, TheWidgetPageShowsBesideTheMuiDemo) {
+  std::string png = (dir / "screen.png").string();
+  std::string root = " --root " + (dir / "root").string();
+  ASSERT_EQ(run("--headless --size 1920x1080 --png " + png + root), 0);
+  picture head;
+  ASSERT_TRUE(readpng(png, head));
+  EXPECT_GE(markerpixels(head), size_t(30 * 18)) << "the marker swatch is not on the screen";
+  // Too narrow a screen has no room for it left of the demo window.
+  ASSERT_EQ(run("--headless --size 800x600 --png " + png + root), 0);
+  picture narrow;
+  ASSERT_TRUE(readpng(png, narrow));
+  EXPECT_EQ(markerpixels(narrow), 0u);
+
+  xserver x("1920x1080");
+  if (!x.up()) GTEST_SKIP() << "no Xvfb";
+  std::string shot = (dir / "window.png").string();
+  ASSERT_EQ(run("--size 1920x1080 --seconds 2 --no-url-opener --windowshot " + shot + root, x.env()), 0);
+  picture live;
+  ASSERT_TRUE(readpng(shot, live));
+  ASSERT_EQ(live.width, 1920u);
+  EXPECT_GE(markerpixels(live), size_t(30 * 18));
+  size_t changed = 0;  // the emblem turned and the countdown moved on: the live page is not the first frame
+  for (size_t i = 0; i < live.argb.size() && i < head.argb.size(); i++) changed += live.argb[i] != head.argb[i];
+  EXPECT_GT(changed, 500u);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The countdown, the result window and the iris on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "grab/iris.h"
 #include "grab/statusmessage.h"
 #include "platform/cybergraphics/cybergraphics.h"
+#include "platform/graphics/graphics.h"
+#include "platform/tinygl/tinygl.h"
 #include "platform/intuition/intuition.h"
 #include "platform/timer/clock.h"
 #include "tests/save/savefixture.h"
@@ -206,6 +209,30 @@ TEST_F(shutterwindows, IrisSplineSampler) {
   EXPECT_NEAR(pts[10].y, 10, 1e-9);  // the quadratic's middle: half way to the control point
   EXPECT_EQ(irisknot(3, 2), (std::vector<double>{0, 0, 0, 1, 1, 1}));
   EXPECT_EQ(irisknot(5, 2), (std::vector<double>{0, 0, 0, 1, 2, 3, 3, 3}));
+}
+
+// The ring is black from the aperture out to 1.5 R, and covers the whole screen from a corner.
+TEST_F(shutterwindows, IrisRingDrawsAndCovers) {
+  BitMap* bm = AllocBitMap(100, 100, 32, BMF_CLEAR, nullptr);
+  ASSERT_NE(bm, nullptr);
+  for (LONG i = 0; i < 100 * 100; ++i) bm->pixels[size_t(i / 100) * bm->stride + size_t(i % 100)] = 0xFFFFFFFF;
+  GLContext* ctx = GLInit();
+  ASSERT_TRUE(GLAttachBitMap(ctx, bm));
+  irisring(bm, {0, 0, 100, 100}, 50, 50, 40, 20, 0xFF000000u, 0xFFDDDDDDu);
+  auto at = [&](LONG x, LONG y) { return bm->pixels[size_t(y) * bm->stride + size_t(x)]; };
+  EXPECT_EQ(at(50, 50), 0xFFFFFFFFu) << "inside the aperture";
+  EXPECT_EQ(at(50, 10), 0xFF000000u) << "in the ring";
+  EXPECT_EQ(at(50, 95), 0xFF000000u);
+  EXPECT_EQ(at(0, 0), 0xFFFFFFFFu) << "beyond 1.5 R";
+  EXPECT_NE(at(50, 70), 0xFFFFFFFFu) << "the aperture's outline";
+  GLClose(ctx);
+  FreeBitMap(bm);
+  // From every corner region of a 1920 x 1080 screen the ring reaches every pixel.
+  for (const auto& [cx, cy] : std::vector<std::pair<double, double>>{{5, 5}, {1914, 5}, {5, 1074}, {1914, 1074}}) {
+    const double R = irisradius(1920, 1080, cx, cy);
+    for (const auto& [px, py] : std::vector<std::pair<double, double>>{{0, 0}, {1919, 0}, {0, 1079}, {1919, 1079}})
+      EXPECT_LT(std::hypot(px - cx, py - cy), 1.5 * R) << cx << "," << cy;
+  }
 }
 
 }  // namespace
