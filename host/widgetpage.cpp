@@ -45,11 +45,19 @@ IPTR statusentry(Hook* hook, APTR, APTR) {
 
 Object* label(const char* text) { return MUI_NewObject(MUIC_Text, MUIA_Text_Contents, text, TAG_DONE); }
 
-Object* framed(const char* title, std::initializer_list<Object*> kids, bool horizontal = true) {
-  Object* g = MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, horizontal, MUIA_Frame, MUIV_Frame_Group, MUIA_FrameTitle,
-                            title, TAG_DONE);
+// A framed row under a caption (the frame's own title is not drawn by our MUI).
+Object* framed(const char* title, std::initializer_list<Object*> kids) {
+  Object* row = MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, TAG_DONE);
   for (Object* k : kids)
-    if (g && k) DoMethod(g, OM_ADDMEMBER, k);
+    if (row && k) DoMethod(row, OM_ADDMEMBER, k);
+  Object* caption = MUI_NewObject(MUIC_Text, MUIA_Text_PreParse, "\033b", MUIA_Text_Contents, title, TAG_DONE);
+  Object* g = row && caption ? MUI_NewObject(MUIC_Group, MUIA_Frame, MUIV_Frame_Group, MUIA_Group_Spacing, 2,
+                                             MUIA_Group_Child, caption, MUIA_Group_Child, row, TAG_DONE)
+                             : nullptr;
+  if (!g) {
+    MUI_DisposeObject(row);
+    MUI_DisposeObject(caption);
+  }
   return g;
 }
 
@@ -151,14 +159,14 @@ bool widgetpage::build(Object* app, LONG left, LONG top) {
   countdown_ = NewObject(g_->countdownclass->mcc_Class, nullptr, MUIA_FixWidth, 190, MUIA_FixHeight, 96, TAG_DONE);
   status_ = MUI_NewObject(MUIC_Text, MUIA_Frame, MUIV_Frame_Text, MUIA_Text_Contents, "", TAG_DONE);
 
-  Object* colours = framed("Colours (drag a swatch onto another, the pop-up or the adjuster)",
+  Object* colours = framed("Colours: drag a swatch onto another, the pop-up or the adjuster",
                            {red, marker, popup_, adjuster});
-  Object* opacity = MUI_NewObject(MUIC_Group, MUIA_Frame, MUIV_Frame_Group, MUIA_FrameTitle, "Opacity",
-                                  MUIA_Group_Spacing, 1, MUIA_Group_Child, slider, MUIA_Group_Child, bar, TAG_DONE);
-  Object* pictures = framed("Position, emblem, badge", {grid_, roto, logo});
-  Object* presses = framed("Press states (right button), icon buttons",
+  Object* opacity = MUI_NewObject(MUIC_Group, MUIA_Frame, MUIV_Frame_Group, MUIA_Group_Spacing, 1, MUIA_Group_Child,
+                                  slider, MUIA_Group_Child, bar, TAG_DONE);
+  Object* pictures = framed("Position, emblem and badge", {grid_, roto, logo});
+  Object* presses = framed("Right button: hold, toggle; icon buttons",
                            {label("hold"), hold, label("toggle"), toggleswatch, iconrow});
-  Object* turning = framed("Dial and countdown", {dialobj_, countdown_});
+  Object* turning = framed("Dial (drag it) and countdown", {dialobj_, countdown_});
   Object* root = colours && opacity && pictures && presses && turning && status_
                      ? MUI_NewObject(MUIC_Group, MUIA_Group_Child, colours, MUIA_Group_Child, opacity,
                                      MUIA_Group_Child, pictures, MUIA_Group_Child, presses, MUIA_Group_Child, turning,
