@@ -368,7 +368,7 @@ Object* brusheswindow(paintdata* d) {
   CONST_STRPTR modwidth = longestlabel(modwidths);
   auto modifier = [&](CONST_STRPTR label, Object** cyc, int k, bool single) {
     *cyc = cycle(modifiermodes, 0);
-    Object* speedrow = numentryrow(us, &d->modifierspeed[k], "px", 25, 1, 100);
+    Object* speedrow = single ? nullptr : numentryrow(us, &d->modifierspeed[k], "px", 25, 1, 100);
     if (speedrow) SetAttrs(speedrow, MUIA_ShowMe, FALSE, TAG_DONE);
     Object* values = single ? columns(2, {textlabel("Size:"), numentryrow(us, nullptr, "%", 0, 0, 100)})
                             : columns(4, {textlabel(k == 0 || k == 2 ? "Opacity 1:" : "Size 1:"),
@@ -485,6 +485,6 @@ void filleditorgui(paintdata* d) {
                                       MUIA_Menuitem_Checkit, TRUE, MUIA_Menuitem_Toggle, TRUE, TAG_DONE);
     if (d->repeatitems[i]) DoMethod(menu, OM_ADDMEMBER, IPTR(d->repeatitems[i]));
   }
-  d->repeatmenu = menu ? MUI_NewObject(MUIC_Menustrip, MUIA_Group_Child, IPTR(menu), TAG_DONE) : nullptr;
+  d->repeatmenu = menu ? MUI_NewObject(MUIC_Menustrip, MUIA_Family_Child, IPTR(menu), TAG_DONE) : nullptr;
   if (d->repeatmenu && d->gadgets[35]) SetAttrs(d->gadgets[35], MUIA_ContextMenu, IPTR(d->repeatmenu), TAG_DONE);
 }

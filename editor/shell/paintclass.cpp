@@ -289,7 +289,14 @@ IPTR paintdispose(IClass* cl, Object* obj, Msg msg) {
   freebrush(d->textbrush);
   freebrush(d->operationbrush);
   d->textbrush = d->operationbrush = nullptr;
-  for (Object* w : {d->repeatmenu, d->textwindow, d->symmetrywindow, d->brusheswindow, d->resizepop, d->rotatepop})
+  // The tool windows and the Repeat menu are no children of the editor (the pop-ups sit in the
+  // Brushes window and go with it).
+  if (d->repeatmenu) {
+    if (d->gadgets[35]) SetAttrs(d->gadgets[35], MUIA_ContextMenu, 0, TAG_DONE);
+    MUI_DisposeObject(d->repeatmenu);
+    d->repeatmenu = nullptr;
+  }
+  for (Object* w : {d->textwindow, d->symmetrywindow, d->brusheswindow})
     if (w && !_parent(w)) MUI_DisposeObject(w);
   freepicture(d->iconstrip);
   taskfree(d->texts);

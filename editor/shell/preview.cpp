@@ -86,14 +86,14 @@ BOOL previewwindow(STRPTR outpath, previewpicture* picture) {
                                             TAG_DONE)),
                          MUIA_Group_Child, IPTR(ok), TAG_DONE)),
       MUIA_Window_DefaultObject, IPTR(ok), MUIA_Window_ActiveObject, IPTR(ok), TAG_DONE);
-  Object* project = MUI_NewObject(MUIC_Menu, MUIA_Menu_Title, IPTR("Project"), MUIA_Group_Child,
-                                  IPTR(menuentry("About...", "?", PREVIEW_ABOUT)), MUIA_Group_Child,
+  Object* project = MUI_NewObject(MUIC_Menu, MUIA_Menu_Title, IPTR("Project"), MUIA_Family_Child,
+                                  IPTR(menuentry("About...", "?", PREVIEW_ABOUT)), MUIA_Family_Child,
                                   IPTR(MUI_NewObject(MUIC_Menuitem, MUIA_Menuitem_Title, NM_BARLABEL, TAG_DONE)),
-                                  MUIA_Group_Child, IPTR(menuentry("Quit", "Q", IPTR(MUIV_Application_ReturnID_Quit))),
+                                  MUIA_Family_Child, IPTR(menuentry("Quit", "Q", IPTR(MUIV_Application_ReturnID_Quit))),
                                   TAG_DONE);
-  Object* settings = MUI_NewObject(MUIC_Menu, MUIA_Menu_Title, IPTR("Settings"), MUIA_Group_Child,
+  Object* settings = MUI_NewObject(MUIC_Menu, MUIA_Menu_Title, IPTR("Settings"), MUIA_Family_Child,
                                    IPTR(menuentry("MUI...", nullptr, PREVIEW_MUI)), TAG_DONE);
-  Object* strip = MUI_NewObject(MUIC_Menustrip, MUIA_Group_Child, IPTR(project), MUIA_Group_Child, IPTR(settings), TAG_DONE);
+  Object* strip = MUI_NewObject(MUIC_Menustrip, MUIA_Family_Child, IPTR(project), MUIA_Family_Child, IPTR(settings), TAG_DONE);
   Object* app = (editor && main && info)
                     ? MUI_NewObject(MUIC_Application, MUIA_Application_Title, IPTR("Kestrel Preview"),
                                     MUIA_Application_Version, IPTR("$VER: " KESTREL_VSTRING), MUIA_Application_Description,
