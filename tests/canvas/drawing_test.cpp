@@ -503,3 +503,121 @@ TEST_F(Drawing, ImageBrushStampsItsOwnPixelsInBrushMode) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Drawing, RealPointerEventsDrawAndTheLastColumnIsTheLastPixel) {
+  start();
+  Window* w = _window(canvas);
+  ASSERT_TRUE(w);
+  auto to = [&](LONG x, LONG y) { platform::movepointer(w->LeftEdge + _mleft(canvas) + x, w->TopEdge + _mtop(canvas) + y); };
+  auto pump = [&] {
+    ULONG sigs = 0;
+    for (int i = 0; i < 4; i++) DoMethod(app, MUIM_Application_NewInput, &sigs);
+  };
+  set(canvas, MUIA_CANVAS_TOOL, TOOL_LINE);
+  to(2, 2);
+  pump();
+  platform::pressbutton(IECODE_LBUTTON);
+  pump();
+  to(12, 2);
+  pump();
+  platform::releasebutton(IECODE_LBUTTON);
+  pump();
+  EXPECT_EQ(at(layerpixels(), 7, 2), RED);
+}
+
+TEST_F(Drawing, TheViewPixelPastThePictureMapsToItsLastPixel) {
+  // A 30 x 20 picture in a 40 x 30 window: the view pixel just right of and below the picture
+  // still counts as over it and maps to the last canvas pixel, never one past it.
+  ASSERT_NE(makeshown(40, 30, MUIA_CANVAS_WIDTH, 30, MUIA_CANVAS_HEIGHT, 20, MUIA_CANVAS_TOOL, TOOL_DOT), nullptr);
+  lw = 30;
+  lh = 20;
+  newlayer(LAYERPOS_TOP, solid(30, 20, WHITE), 30, 20);
+  set(canvas, MUIA_CANVAS_ACTIVELAYER, 0);
+  Window* w = _window(canvas);
+  ASSERT_TRUE(w);
+  const LONG ox = inst()->offsetx + inst()->zoomwidth, oy = inst()->offsety + inst()->zoomheight;
+  platform::movepointer(w->LeftEdge + _mleft(canvas) + ox, w->TopEdge + _mtop(canvas) + oy);
+  ULONG sigs = 0;
+  for (int i = 0; i < 4; i++) DoMethod(app, MUIM_Application_NewInput, &sigs);
+  EXPECT_EQ(inst()->curx, 29);
+  EXPECT_EQ(inst()->cury, 19);
+  platform::pressbutton(IECODE_LBUTTON);
+  platform::releasebutton(IECODE_LBUTTON);
+  for (int i = 0; i < 4; i++) DoMethod(app, MUIM_Application_NewInput, &sigs);
+  EXPECT_EQ(at(layerpixels(), 29, 19), 0xFFFE0000u);
+}
+
+TEST_F(Drawing, BrushResizeKeepsTheSavedBrushsProportionsWithShift) {
+  start(120, 60);
+  std::vector<uint32_t> pixels(21 * 11, 0xFF000000u);
+  brushrecord img = defaultbrush;
+  img.width = 20;
+  img.height = 10;
+  img.handlex = 10;
+  img.handley = 5;
+  img.kind = BRUSHKIND_IMAGE;
+  img.pixels = pixels.data();
+  set(canvas, MUIA_CANVAS_BRUSH, IPTR(&img));
+  DoMethod(canvas, MUIM_CANVAS_BRUSHRESIZE, 1);
+  EXPECT_EQ(inst()->brush, &defaultbrush);
+  Window* w = _window(canvas);
+  auto to = [&](LONG x, LONG y) { platform::movepointer(w->LeftEdge + _mleft(canvas) + x, w->TopEdge + _mtop(canvas) + y); };
+  auto pump = [&] {
+    ULONG sigs = 0;
+    for (int i = 0; i < 4; i++) DoMethod(app, MUIM_Application_NewInput, &sigs);
+  };
+  to(10, 20);
+  pump();
+  platform::presskey(0x60);  // left shift
+  platform::pressbutton(IECODE_LBUTTON);
+  pump();
+  to(50, 20);
+  pump();
+  EXPECT_EQ(inst()->resizewidth, 60);
+  EXPECT_EQ(inst()->resizeheight, 30);
+  platform::releasebutton(IECODE_LBUTTON);
+  platform::releasekey(0x60);
+  pump();
+  EXPECT_EQ(inst()->mode, CANVASMODE_DRAW);
+  EXPECT_EQ(inst()->brush, &img) << "the saved brush comes back";
+}
+
+TEST_F(Drawing, BrushRotateAnglesAndWheelZoomSteps) {
+  start(200, 200);
+  brushrecord img = defaultbrush;
+  std::vector<uint32_t> pixels(21 * 11, 0xFF000000u);
+  img.width = 20;
+  img.height = 10;
+  img.kind = BRUSHKIND_IMAGE;
+  img.pixels = pixels.data();
+  set(canvas, MUIA_CANVAS_BRUSH, IPTR(&img));
+  struct anglecase {
+    LONG dx, dy, angle;
+  };
+  for (const anglecase& a : {anglecase{0, 1000, 89}, anglecase{-1000, 0, 180}, anglecase{1000, 0, 0}}) {
+    DoMethod(canvas, MUIM_CANVAS_BRUSHROTATE, 1);
+    press(100, 100);
+    move(100 + a.dx, 100 + a.dy);
+    EXPECT_EQ(LONG(inst()->rotateangle), a.angle) << a.dx << "," << a.dy;
+    release(100 + a.dx, 100 + a.dy);
+    done();
+    EXPECT_EQ(inst()->mode, CANVASMODE_DRAW);
+  }
+  struct wheelcase {
+    LONG from;
+    UWORD code, qualifier;
+    LONG to;
+  };
+  const wheelcase wheels[] = {{12, 0x7A, 0, 14}, {12, 0x7A, 1, 13}, {31, 0x7A, 0, 32}, {32, 0x7A, 0, 32},
+                              {13, 0x7B, 0, 12}, {12, 0x7B, 1, 11}};
+  for (const wheelcase& wc : wheels) {
+    set(canvas, MUIA_CANVAS_ZOOMINDEX, wc.from);
+    input(0x400, wc.code, 10, 10, wc.qualifier);
+    done();
+    EXPECT_EQ(LONG(get(canvas, MUIA_CANVAS_ZOOMINDEX)), wc.to) << wc.from << " " << wc.code << " " << wc.qualifier;
+  }
+}
+
+}  // namespace
