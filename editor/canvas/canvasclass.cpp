@@ -396,7 +396,10 @@ IPTR canvasset(IClass* cl, Object* obj, opSet* msg) {
       case MUIA_CANVAS_QUIET: setquiet(c, l != 0); break;
       case MUIA_CANVAS_ACTIVELAYER: setactivelayer(c, l); break;
       case MUIA_CANVAS_UNDOPOS: setundopos(c, l); break;
-      case MUIA_CANVAS_UNDOENABLED: c->undoenabled = WORD(l != 0); break;
+      case MUIA_CANVAS_UNDOENABLED:
+        c->undoenabled = WORD(l != 0);
+        ensureundobase(c);
+        break;
       case MUIA_CANVAS_UNDOBUDGET:
         c->undobudget = std::max<int64_t>(0, SIPTR(v));
         keepundobudget(c);
