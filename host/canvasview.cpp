@@ -82,7 +82,8 @@ std::unique_ptr<canvasview> startcanvasview(Screen* screen) {
     return nullptr;
   }
   v->canvas = NewObject(v->mcc->mcc_Class, nullptr, MUIA_CANVAS_WIDTH, v->width, MUIA_CANVAS_HEIGHT, v->height,
-                        MUIA_CANVAS_CENTRE, TRUE, TAG_DONE);
+                        TAG_DONE);
+  if (v->canvas) SetAttrs(v->canvas, MUIA_CANVAS_CENTRE, TRUE, TAG_DONE);  // a small picture sits in the middle
   v->zoom = MUI_NewObject(MUIC_Slider, MUIA_Numeric_Min, 0, MUIA_Numeric_Max, 32, MUIA_Numeric_Value, 12,
                           MUIA_Slider_Horiz, TRUE, TAG_DONE);
   v->hscroll = MUI_NewObject(MUIC_Prop, MUIA_Prop_Horiz, TRUE, MUIA_Prop_UseWinBorder, MUIV_Prop_UseWinBorder_Bottom,

@@ -20,6 +20,7 @@
 #include "platform/timer/timer.h"
 
 struct brushrecord;
+struct drawengine;
 struct timerobj;
 struct MUI_CustomClass;
 
@@ -208,8 +209,8 @@ struct canvasinstance {
   const brushrecord* savedbrush;
   modifierrecord shapeopacity, shapesize, brushopacitymod, brushsizemod;
   UBYTE* pattern;
-  WORD patternlast;
-  WORD patterncapacity;
+  LONG patternlast;      // wide enough for a pattern stretched across the largest picture
+  LONG patterncapacity;
   LONG drawmode;
   WORD drawmodeword;
   WORD saveddrawmode;
@@ -238,4 +239,7 @@ struct canvasinstance {
   WORD eventinstalled;
   WORD setup;            // between Setup and Cleanup
   WORD shown;            // between Show and Hide
+
+  // ---- the drawing engine's growing stores and state (drawengine.h) ----
+  drawengine* engine;
 };

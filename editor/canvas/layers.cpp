@@ -332,7 +332,9 @@ IPTR canvasgetimage(canvasinstance* c, MUIP_CANVAS_GETIMAGE* msg) {
     }
     layernotify(c, true);
   }
-  if (msg->buffer && msg->width && msg->height && *msg->width > 0 && *msg->height > 0) {
+  // The row length is the caller's width in bytes: one that does not fit a LONG is refused.
+  if (msg->buffer && msg->width && msg->height && *msg->width > 0 && *msg->height > 0 &&
+      *msg->width <= LONG(0x7FFFFFFF / 4)) {
     LONG w = std::min(c->width, *msg->width), h = std::min(c->height, *msg->height);
     ReadPixelArray(msg->buffer, 0, 0, *msg->width * 4, c->compositerp, 0, 0, w, h, RECTFMT_ARGB);
     *msg->width = w;

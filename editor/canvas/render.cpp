@@ -7,12 +7,14 @@
 #include <thread>
 #include <vector>
 
+#include "editor/canvas/brush.h"
 #include "editor/canvas/canvasinternal.h"
 #include "editor/canvas/canvaslayer.h"
 #include "editor/canvas/navview.h"
 #include "editor/canvas/view.h"
 #include "editor/canvas/zoom.h"
 #include "imaging/layerblend.h"
+#include "widgets/dial.h"
 #include "platform/cybergraphics/cybergraphics.h"
 #include "platform/layers/layers.h"
 #include "platform/mui/area.h"
@@ -247,7 +249,40 @@ void markers(canvasinstance* c) {
       if (c->navhscroll) SetAttrs(c->navhscroll, MUIA_NoNotify, TRUE, MUIA_Prop_First, IPTR(c->navx), TAG_DONE);
       frame(c, c->navx, c->navy, c->navx + c->navviswidth, c->navy + c->navvisheight);
       break;
-    default: break;  // the brush modes' frames and outlines come with the drawing engine
+    case CANVASMODE_BRUSHRESIZE: {
+      // The new size as a frame: from the drag start (less the saved brush) while dragging,
+      // else ending at the pointer.
+      const LONG w = c->resizewidth, h = c->resizeheight;
+      if (c->strokestate) {
+        const LONG x1 = c->startx - c->savedbrush->width, y1 = c->starty - c->savedbrush->height;
+        frame(c, x1, y1, x1 + w, y1 + h);
+      } else {
+        frame(c, c->curx - w, c->cury - h, c->curx, c->cury);
+      }
+      break;
+    }
+    case CANVASMODE_BRUSHROTATE: {
+      // The saved brush's outline turned by the angle, at the drag start or left of the pointer.
+      const LONG w = c->savedbrush->width, h = c->savedbrush->height;
+      const LONG ox = c->strokestate ? c->startx : c->curx - w, oy = c->strokestate ? c->starty : c->cury;
+      const LONG corners[4][2] = {{0, -h}, {w, -h}, {w, 0}, {0, 0}};
+      LONG px[4], py[4];
+      for (int i = 0; i < 4; i++) {
+        rotatepoint(corners[i][0], corners[i][1], LONG(c->rotateangle), &px[i], &py[i]);
+        px[i] += ox;
+        py[i] += oy;
+      }
+      RastPort* rp = c->compositerp;
+      SetDrMd(rp, COMPLEMENT);
+      Move(rp, px[3], py[3]);
+      for (int i = 0; i < 4; i++) Draw(rp, px[i], py[i]);
+      SetDrMd(rp, JAM1);
+      orrect(c->preview, intersect({*std::min_element(px, px + 4), *std::min_element(py, py + 4),
+                                    *std::max_element(px, px + 4), *std::max_element(py, py + 4)},
+                                   {0, 0, c->width - 1, c->height - 1}));
+      break;
+    }
+    default: break;  // place grid: the editor never enters it
   }
 }
 

@@ -1,6 +1,7 @@
 // Layers: insert positions, names, refusals, flattening with GETIMAGE, clearing, opacity and
 // visibility, and the Add Layer and Clear Layer records undone and redone to the same pixels.
 #include "canvasfixture.h"
+#include "platform/cybergraphics/cybergraphics.h"
 #include "platform/exec/faults.h"
 
 using namespace canvastest;
@@ -184,6 +185,93 @@ TEST_F(Layers, MoreThan256LayersAreFlattenedWithoutOverrun) {
   DoMethod(canvas, MUIM_CANVAS_GETIMAGE, GETIMAGE_ALL, out.data(), &w, &h, TRUE);
   EXPECT_EQ(out, solid(4, 4, 0)) << "the first 256 positions only: the bottom layer is not among them";
   EXPECT_EQ(layercount(inst()), 300 - 256);
+}
+
+}  // namespace
+
+namespace {
+
+// What a layer panel and a history panel would show.
+TEST_F(Layers, TheListsDisplayLayersAndRecords) {
+  ASSERT_NE(makeshown(20, 20, MUIA_CANVAS_WIDTH, 20, MUIA_CANVAS_HEIGHT, 20, MUIA_CANVAS_ONTEXT, "Shown"), nullptr);
+  canvasinstance* c = inst();
+  newlayer(0, solid(20, 20, 0xFF000000), 20, 20, "Grab");
+  canvaslayer* l = getlayer(c, 0);
+  l->opacity = 128;
+  const char* cols[7] = {};
+  DoMethod(c->layerlist, MUIM_List_Display, l, cols);
+  const std::vector<std::string> want = {"Shown", "Grab", "0,0", "20x20", "50%", "", ""};
+  for (int i = 0; i < 7; i++) EXPECT_EQ(std::string(cols[i]), want[size_t(i)]) << i;
+  l->locked = TRUE;
+  l->visible = FALSE;
+  DoMethod(c->layerlist, MUIM_List_Display, l, cols);
+  EXPECT_STREQ(cols[0], "Off");
+  EXPECT_STREQ(cols[1], "\033bGrab") << "a locked layer in bold";
+  EXPECT_STREQ(cols[5], "Locked");
+
+  DoMethod(canvas, MUIM_CANVAS_CLEARLAYER, CLEARLAYER_ALL);
+  DoMethod(canvas, MUIM_CANVAS_UNDO);
+  const char* ucols[3] = {};
+  DoMethod(c->undolist, MUIM_List_Display, getundo(c, 1), ucols);
+  EXPECT_STREQ(ucols[0], "Add Layer");
+  EXPECT_STREQ(ucols[1], "");
+  DoMethod(c->undolist, MUIM_List_Display, getundo(c, 2), ucols);
+  EXPECT_STREQ(ucols[0], "\033P[909090]Clear Layer") << "undone: dimmed";
+  EXPECT_STREQ(ucols[1], "");
+  // The context menu's one item flushes (after asking).
+  platform::mui::scriptrequest(1);
+  Object* strip = reinterpret_cast<Object*>(DoMethod(c->undolist, MUIM_ContextMenuBuild, 0, 0));
+  ASSERT_NE(strip, nullptr);
+  Object* item = platform::mui::findudata(strip, 1);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(DoMethod(c->undolist, MUIM_ContextMenuChoice, item), 1u);
+  EXPECT_EQ(undoentries(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Layers, SetupAfterCleanupKeepsTheLayersGraphics) {
+  ASSERT_NE(makeshown(16, 16, MUIA_CANVAS_WIDTH, 16, MUIA_CANVAS_HEIGHT, 16), nullptr);
+  newlayer(0, solid(16, 16, 0xFF445566), 16, 16);
+  canvaslayer* l = getlayer(inst(), 0);
+  BitMap* bm = l->bitmap;
+  set(win, MUIA_Window_Open, FALSE);
+  EXPECT_EQ(inst()->composite, nullptr);
+  set(win, MUIA_Window_Open, TRUE);
+  EXPECT_EQ(l->bitmap, bm) << "not made again";
+  EXPECT_EQ(flatten(16, 16), solid(16, 16, 0xFF445566));
+}
+
+// A pixel record's rectangle is clipped on every side, right and bottom included.
+TEST_F(Layers, PixelRecordsClipToTheLayerOnEverySide) {
+  ASSERT_NE(makeshown(20, 20, MUIA_CANVAS_WIDTH, 20, MUIA_CANVAS_HEIGHT, 20), nullptr);
+  canvasinstance* c = inst();
+  newlayer(0, solid(20, 20, 0xFF0000FF), 20, 20);
+  canvaslayer* l = getlayer(c, 0);
+  const uint64_t bad = platform::outofrangeblits();
+  struct clipcase {
+    LONG x, y, w, h, savedw, savedh;
+  };
+  for (const clipcase& k : {clipcase{15, 15, 10, 10, 5, 5}, clipcase{-3, -4, 8, 8, 5, 4}, clipcase{-5, 2, 40, 3, 20, 3},
+                            clipcase{25, 0, 5, 5, 0, 0}}) {
+    undorecord* r = pushundo(c, UNDO_BITMAP, l, k.x, k.y, k.w, k.h, "Pen");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->saved ? LONG(GetBitMapAttr(r->saved, BMA_WIDTH)) : 0, k.savedw);
+    EXPECT_EQ(r->saved ? LONG(GetBitMapAttr(r->saved, BMA_HEIGHT)) : 0, k.savedh);
+    FillPixelArray(l->rastport, 0, 0, 20, 20, 0xFFFF0000);  // "the drawing"
+    DoMethod(canvas, MUIM_CANVAS_UNDO);
+    auto px = flatten(20, 20);
+    for (LONG y = 0; y < 20; y++)
+      for (LONG x = 0; x < 20; x++) {
+        bool inside = x >= k.x && x < k.x + k.w && y >= k.y && y < k.y + k.h;
+        ASSERT_EQ(px[size_t(y) * 20 + x], inside ? 0xFF0000FFu : 0xFFFF0000u) << x << "," << y;
+      }
+    FillPixelArray(l->rastport, 0, 0, 20, 20, 0xFF0000FF);
+  }
+  EXPECT_EQ(platform::outofrangeblits(), bad) << "no blit reached outside a bitmap";
+  EXPECT_STREQ(getundo(c, undoentries() - 1)->description, "Pen");
 }
 
 }  // namespace

@@ -229,3 +229,53 @@ TEST_F(Render, OutOfViewChangesWaitUntilTheyAreSeen) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every marker is drawn in complement mode over the composite and is gone after the next draw.
+TEST_F(Render, EveryMarkerShowsAndLeavesNoTrace) {
+  ASSERT_NE(makeshown(60, 50, MUIA_CANVAS_WIDTH, 60, MUIA_CANVAS_HEIGHT, 50, MUIA_CANVAS_BACKGROUND, 2,
+                      MUIA_CANVAS_CHECKCOLOUR1, 0x102030),
+            nullptr);
+  canvasinstance* c = inst();
+  brushrecord b = defaultbrush;
+  b.width = 10;
+  b.height = 6;
+  c->savedbrush = &b;
+  c->navx = 5, c->navy = 6, c->navviswidth = 20, c->navvisheight = 10;
+  c->resizewidth = 8, c->resizeheight = 4;
+  c->rotateangle = 0;
+  struct markercase {
+    LONG mode;
+    LONG x, y;  // a pixel the marker inverts
+  };
+  const ULONG plain = 0xFF102030u, inverted = 0xFFEFDFCFu;
+  for (const markercase& k : {markercase{CANVASMODE_PLACECENTRE, 30, 1}, markercase{CANVASMODE_MAGNIFIER, 5, 12},
+                              markercase{CANVASMODE_BRUSHRESIZE, 22, 20}, markercase{CANVASMODE_BRUSHROTATE, 25, 14}}) {
+    SCOPED_TRACE(k.mode);
+    c->mode = k.mode;
+    c->pointerinside = TRUE;
+    c->curx = 30;
+    c->cury = 20;
+    MUI_Redraw(canvas, MADF_DRAWUPDATE);
+    EXPECT_EQ(shown(k.x, k.y), inverted);
+    c->mode = CANVASMODE_DRAW;
+    c->pointerinside = FALSE;
+    MUI_Redraw(canvas, MADF_DRAWUPDATE);
+    for (LONG y = 0; y < 50; y++)
+      for (LONG x = 0; x < 60; x++) ASSERT_EQ(shown(x, y), plain) << x << "," << y;
+  }
+}
+
+TEST_F(Render, UndoSwitchedOnLaterGetsItsBase) {
+  ASSERT_NE(make(MUIA_CANVAS_WIDTH, 8, MUIA_CANVAS_HEIGHT, 8, MUIA_CANVAS_UNDOENABLED, FALSE), nullptr);
+  EXPECT_EQ(undoentries(), 0);
+  set(canvas, MUIA_CANVAS_UNDOENABLED, TRUE);
+  EXPECT_EQ(undoentries(), 1);
+  EXPECT_EQ(getundo(inst(), 0)->type, UNDO_CREATED);
+  DoMethod(canvas, MUIM_CANVAS_ADDLAYER, 0, nullptr);
+  DoMethod(canvas, MUIM_CANVAS_UNDO);
+  EXPECT_EQ(layercount(inst()), 0);
+}
+
+}  // namespace
