@@ -484,10 +484,12 @@ encodeerror encodepnglibdeflate(const uint32_t* px, uint32_t w, uint32_t h, int 
 
 namespace encutil {
 
-// Strips over libdeflate: on the headless desktop shot (1920 x 1080) and the other pictures of
-// bench/png.cpp, at most a third of libpng's time with its adaptive filters at levels 6 and 9,
-// and smaller files. libdeflate alone (one strip) was smaller than libpng only at level 1, and
-// at level 6 about 0.6 of its time.
+// Our writer in strips. On the headless desktop shot (1920 x 1080) against libpng with its
+// adaptive filters: files of 0.82x libpng's size at level 1, 0.98x at 6 and 0.997x at 9, where
+// libdeflate alone in one stream was smaller only at level 1 (1.02x at 6, 1.04x at 9). Time: the
+// strips spread the work over up to 8 threads; their CPU time together is about libpng's at 6
+// and 9, so the gain is what free cores give (0.6x of libpng's time on a 15-core machine kept
+// busy by other work; see bench/png.cpp, which prints the load with its figures).
 encodeerror encodepng(const uint32_t* px, uint32_t w, uint32_t h, int level, std::vector<uint8_t>& out) {
   return encodepngstrips(px, w, h, level, 0, out);
 }
