@@ -71,6 +71,18 @@ const std::vector<uint32_t>& desktop() {
   return v;
 }
 
+// Every file of the run, ours and the peers', goes to one folder in memory (/dev/shm where there
+// is one): the system root's RAM: is a RAM disk, and the peers write beside it on equal terms.
+const std::string& benchdir() {
+  static const std::string d = [] {
+    std::string base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
+    std::string dir = base + "/kestrel-bench-" + std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    return dir;
+  }();
+  return d;
+}
+
 // The platform, the module's opening and a screen showing the desktop.
 struct world {
   globalblock* g = nullptr;
@@ -79,6 +91,8 @@ struct world {
   std::string tmp;
   world() {
     platform::bootoptions o;
+    o.root = benchdir() + "/root";
+    std::filesystem::create_directories(o.root);
     platform::boot(o);
     platform::addresident(&kestrelresident);
     base = OpenLibrary(KESTREL_NAME, 1);
@@ -183,7 +197,7 @@ void pipeline(benchmark::State& state, int level) {
 void scrot(benchmark::State& state) {
   static xserver x;
   if (!x.ok) return state.SkipWithError("scrot or Xvfb missing");
-  const std::string out = "/tmp/kestrel-bench-scrot.png";
+  const std::string out = benchdir() + "/scrot.png";
   for (auto _ : state)
     if (!runprogram({"scrot", "-o", out}, {"DISPLAY=" + x.display})) state.SkipWithError("scrot failed");
   state.counters["bytes"] = filesize(out);
@@ -206,7 +220,7 @@ void encode(benchmark::State& state, WORD format, WORD parameter) {
 
 void cjpeg(benchmark::State& state) {
   if (!have("cjpeg")) return state.SkipWithError("cjpeg missing");
-  const std::string ppm = "/tmp/kestrel-bench.ppm", out = "/tmp/kestrel-bench-cjpeg.jpg";
+  const std::string ppm = benchdir() + "/in.ppm", out = benchdir() + "/cjpeg.jpg";
   {
     std::ofstream f(ppm, std::ios::binary);
     f << "P6 " << W << " " << H << " 255\n";
@@ -219,7 +233,7 @@ void cjpeg(benchmark::State& state) {
 
 void tiffcp(benchmark::State& state, const char* compression) {
   if (!have("tiffcp")) return state.SkipWithError("tiffcp missing");
-  const std::string in = "/tmp/kestrel-bench.tif", out = "/tmp/kestrel-bench-tiffcp.tif";
+  const std::string in = benchdir() + "/in.tif", out = benchdir() + "/tiffcp.tif";
   platform::encoderspec spec;
   spec.format = platform::imageformat::tiff;
   spec.level = 0;
@@ -269,4 +283,11 @@ const int registered = registerall();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ec;
+  std::filesystem::remove_all(benchdir(), ec);
+  return 0;
+}

@@ -205,8 +205,8 @@ LONG grabwindows(screenref screen, const grabmodeargs& a) {
         case selectkind::leftup: {
           if (!pressed) break;
           pressed = false;
-          Window* under = windowunder(screen, in.x, in.y);
-          if (!under) {
+          windowref under = windowunder(screen, in.x, in.y);
+          if (!under.window) {
             report(job, "No window selected!", 144);
             if (Screen* s = holdscreen(screen)) {
               DisplayBeep(s);
@@ -214,7 +214,7 @@ LONG grabwindows(screenref screen, const grabmodeargs& a) {
             }
             break;
           }
-          windowref ref = refof(under);
+          windowref ref = under;
           if (multi == PICK_NONE) {
             single = ref;
             done = true;

@@ -3,6 +3,7 @@
 //
 //   kestrel-host [--headless] [--png FILE] [--size WxH] [--no-compositing] [--seconds N] [--prefs]
 //                [--windowshot FILE] [--root FOLDER] [--libs FOLDER] [--serial] [--no-url-opener] [--canvas]
+//                [--grab screen --out DIR]
 //
 // --headless (or no display) writes the screen to --png (default kestrel-desktop.png) and ends;
 // the live view runs until its window closes, or --seconds pass, and --windowshot then saves what
@@ -14,7 +15,9 @@
 // tests) keeps them recorded only.
 // --prefs opens the screenbar module's preferences window at start; the host's hotkey ctrl alt p
 // opens it (or brings it to the front) at any time (host/prefs.h). --canvas opens the editor's
-// canvas on a grab of the desktop taken at start (host/canvasview.h). --help says all this.
+// canvas on a grab of the desktop taken at start (host/canvasview.h). --grab screen --out DIR runs
+// the module's own grab of the screen without a display and prints the saved file's path as the
+// last line (host/headlessgrab.h). --help says all this.
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,6 +29,7 @@
 #include "frame/library.h"
 #include "host/canvasview.h"
 #include "host/datadrawer.h"
+#include "host/headlessgrab.h"
 #include "host/desktop.h"
 #include "host/livedesk.h"
 #include "host/muidemo.h"
@@ -49,7 +53,7 @@ void printusage(FILE* f, const char* me) {
   std::fprintf(f,
                "usage: %s [--headless] [--png FILE] [--size WxH] [--no-compositing] [--seconds N] [--prefs]\n"
                "          [--windowshot FILE] [--root FOLDER] [--libs FOLDER] [--serial] [--no-url-opener] [--canvas]\n"
-               "          [--help]\n",
+               "          [--grab screen [--out DIR]] [--help]\n",
                me);
 }
 
@@ -74,7 +78,9 @@ int help(const char* me) {
       "  --libs FOLDER       a host folder searched for libraries before LIBS:\n"
       "  --serial            mirror the debug output to the terminal\n"
       "  --no-url-opener     do not hand web links to the host's browser\n"
-      "  --canvas            open the editor's canvas on a grab of the desktop\n\n"
+      "  --canvas            open the editor's canvas on a grab of the desktop\n"
+      "  --grab screen       grab the screen headless, save it in --out (default .) and print its path\n"
+      "  --out DIR           the drawer the headless grab saves in: a host folder or a path of the system\n\n"
       "Keys on the desktop:\n"
       "  %-19s open the screenbar preferences (again), or bring them to the front\n"
       "In the preferences, Save keeps the settings for good, Use only until the next start, and\n"
@@ -90,6 +96,7 @@ int main(int argc, char** argv) {
   options.clock = platform::clockmode::real;
   platform::screenoptions screen;
   bool headless = false, openurls = true, prefsatstart = false, sized = false, canvasatstart = false;
+  std::string grabmode, grabout = ".";
   std::string png = "kestrel-desktop.png", windowshot;
   double seconds = 0;
   for (int i = 1; i < argc; i++) {
@@ -119,6 +126,11 @@ int main(int argc, char** argv) {
       screen.width = w;
       screen.height = h;
       sized = true;
+    } else if (arg("--grab")) {
+      grabmode = argv[++i];
+      headless = true;
+    } else if (arg("--out")) {
+      grabout = argv[++i];
     } else if (!std::strcmp(argv[i], "--canvas")) {
       canvasatstart = true;  // the canvas on a grab of the desktop (host/canvasview.h)
     } else if (!std::strcmp(argv[i], "--prefs")) {
@@ -144,7 +156,7 @@ int main(int argc, char** argv) {
   }
   FindTask(nullptr)->tc_Node.ln_Name = "Kestrel host";
   // The canvas needs the module's code in this program: the bar then opens the same copy.
-  if (canvasatstart) platform::addresident(&kestrelresident);
+  if (canvasatstart || !grabmode.empty()) platform::addresident(&kestrelresident);
   std::printf("Kestrel desktop: platform booted (system root %s)\n", platform::rootpath().c_str());
 
   if (host::installdatadrawer(besidethisprogram("data")) < 0)
@@ -171,14 +183,18 @@ int main(int argc, char** argv) {
       if (mui) mui->inputround();
       if (canvas) canvas->inputround();
     };
-    bool live = !headless && host::runliveview(d, seconds, windowshot, openurls);
-    if (!headless && !live) std::printf("Kestrel desktop: no display, running headless\n");
-    if (!live) {
-      if (platform::savescreenpng(d.screen, png.c_str())) {
-        std::printf("Kestrel desktop: wrote %s\n", png.c_str());
-      } else {
-        std::fprintf(stderr, "Kestrel: could not write %s\n", png.c_str());
-        rc = 1;
+    if (!grabmode.empty()) {
+      rc = host::runheadlessgrab(d.screen, grabmode, grabout);
+    } else {
+      bool live = !headless && host::runliveview(d, seconds, windowshot, openurls);
+      if (!headless && !live) std::printf("Kestrel desktop: no display, running headless\n");
+      if (!live) {
+        if (platform::savescreenpng(d.screen, png.c_str())) {
+          std::printf("Kestrel desktop: wrote %s\n", png.c_str());
+        } else {
+          std::fprintf(stderr, "Kestrel: could not write %s\n", png.c_str());
+          rc = 1;
+        }
       }
     }
     d.serve = nullptr;

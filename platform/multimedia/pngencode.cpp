@@ -243,10 +243,10 @@ bool finalblock(const uint8_t* z, size_t n, uint64_t& header, uint64_t& end) {
 // Which deflate a level uses. libdeflate writes smaller files than zlib at the low levels and is
 // several times faster at all. From level 6 on neither always wins: libdeflate (one level up)
 // on text and flat windows, zlib with libpng's own settings (the strategy for filtered rows) on
-// grainy, photo-like parts (a probe of each strip's first 128 KB guessed wrong often enough to
-// lose to libpng). There each strip is compressed by both and the smaller piece kept; zlib's try
-// is primed with the end of the strip above as its dictionary, so its matches reach across
-// strips as in one stream.
+// grainy, photo-like parts. There libdeflate compresses every strip, and zlib too unless a probe
+// (the strip's first 128 KB by both) finds libdeflate ahead by more than 2 %; the smaller piece
+// is kept. zlib's try is primed with the end of the strip above as its dictionary, so that its
+// matches reach across strips as in one stream.
 bool zlibfor(int level) { return level >= 6; }
 int libdeflatelevel(int level) { return level >= 6 ? std::min(level + 1, 9) : level; }
 
@@ -297,6 +297,32 @@ size_t zlibstrip(strip& st, size_t dict, int level, bool last) {
   return n;
 }
 
+// Whether zlib should try the whole strip: a small strip always; else when on its first 128 KB
+// zlib came within 2 % of libdeflate or beat it.
+bool zlibworthit(strip& st, size_t dict, int level) {
+  constexpr size_t PROBE = size_t(1) << 17;
+  size_t left = st.filtered.size() - dict;
+  if (left <= 2 * PROBE) return true;
+  const uint8_t* in = st.filtered.data() + dict;
+  std::vector<uint8_t> out;
+  try {
+    out.resize(std::max<size_t>(compressBound(uLong(PROBE)), libdeflate_deflate_compress_bound(st.compressor, PROBE)));
+  } catch (const std::bad_alloc&) {
+    return true;
+  }
+  size_t ours = libdeflate_deflate_compress(st.compressor, in, PROBE, out.data(), out.size());
+  z_stream s{};
+  if (!ours || deflateInit2(&s, level, Z_DEFLATED, -15, 8, Z_FILTERED) != Z_OK) return true;
+  s.next_in = const_cast<Bytef*>(in);
+  s.avail_in = uInt(PROBE);
+  s.next_out = out.data();
+  s.avail_out = uInt(out.size());
+  bool done = deflate(&s, Z_FINISH) == Z_STREAM_END;
+  size_t theirs = out.size() - s.avail_out;
+  deflateEnd(&s);
+  return !done || theirs * 100 <= ours * 102;
+}
+
 // Filters rows y0..y1-1 (the row above y0 as the previous one; for zlib also the dictionary
 // rows before them) and compresses them; every strip but the last is made ready to be followed
 // by another.
@@ -319,7 +345,7 @@ void runstrip(strip& st, const uint32_t* px, uint32_t w, int level, bool last) {
   size_t dict = size_t(st.y0 - st.d0) * (stride + 1);
   st.adler = libdeflate_adler32(1, st.filtered.data() + dict, st.filtered.size() - dict);
   if (!libdeflatestrip(st, dict, last)) return;
-  if (zlibfor(level)) {
+  if (zlibfor(level) && zlibworthit(st, dict, level)) {
     size_t zn = zlibstrip(st, dict, level, last);
     if (!zn) return;
     if (zn < st.zn) {
@@ -458,10 +484,12 @@ encodeerror encodepnglibdeflate(const uint32_t* px, uint32_t w, uint32_t h, int 
 
 namespace encutil {
 
-// Strips over libdeflate: on the headless desktop shot (1920 x 1080) and the other pictures of
-// bench/png.cpp, at most a third of libpng's time with its adaptive filters at levels 6 and 9,
-// and smaller files. libdeflate alone (one strip) was smaller than libpng only at level 1, and
-// at level 6 about 0.6 of its time.
+// Our writer in strips. On the headless desktop shot (1920 x 1080) against libpng with its
+// adaptive filters: files of 0.82x libpng's size at level 1, 0.98x at 6 and 0.997x at 9, where
+// libdeflate alone in one stream was smaller only at level 1 (1.02x at 6, 1.04x at 9). Time: the
+// strips spread the work over up to 8 threads; their CPU time together is about libpng's at 6
+// and 9, so the gain is what free cores give (0.6x of libpng's time on a 15-core machine kept
+// busy by other work; see bench/png.cpp, which prints the load with its figures).
 encodeerror encodepng(const uint32_t* px, uint32_t w, uint32_t h, int level, std::vector<uint8_t>& out) {
   return encodepngstrips(px, w, h, level, 0, out);
 }

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -73,6 +74,33 @@ TEST_F(desktop, HeadlessWritesAPictureOfTheScreen) {
   EXPECT_EQ(p.height, 600u);
   EXPECT_GT(colours(p), 50u);
   EXPECT_EQ(p.argb[0] >> 24, 0xFFu);  // the screen is opaque
+}
+
+// The headless grab: the module's own save pipeline writes a PNG of the screen into the folder
+// and the last line printed is its path; libpng reads it back.
+TEST_F(desktop, HeadlessGrabSavesTheScreenAndPrintsThePath) {
+  const fs::path out = dir / "grabs";
+  const std::string printed = (dir / "printed.txt").string();
+  const std::string cmd = hostprogram + " --grab screen --out " + out.string() + " --size 640x480 --root " +
+                          (dir / "root").string() + " > " + printed + " 2>/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::ifstream f(printed);
+  std::string line, last;
+  while (std::getline(f, line))
+    if (!line.empty()) last = line;
+  ASSERT_TRUE(fs::exists(last)) << last;
+  EXPECT_EQ(fs::path(last).parent_path(), out);
+  EXPECT_EQ(fs::path(last).filename().string().rfind("ScreenGrab_", 0), 0u) << last;
+  EXPECT_EQ(fs::path(last).extension(), ".png");
+  picture p;
+  ASSERT_TRUE(readpng(last, p));
+  EXPECT_EQ(p.width, 640u);
+  EXPECT_EQ(p.height, 480u);
+  EXPECT_GT(colours(p), 50u);
+  // A second grab in the same second gets the next number; an unknown mode is refused.
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_EQ(std::distance(fs::directory_iterator(out), {}), 2);
+  EXPECT_NE(run("--grab window --out " + out.string() + " --root " + (dir / "root").string()), 0);
 }
 
 // An X server of a given size for one test; up() is false (and the test skips) without Xvfb.

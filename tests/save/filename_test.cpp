@@ -112,4 +112,15 @@ TEST_F(filename, UnusableNamesFailWithoutWritingAnywhere) {
   EXPECT_EQ(entries, 4) << "a failed name left a file behind";
 }
 
+// The time stamp is counted in 64 bits: no wrap in 2038 or 2046.
+TEST_F(filename, TimeTextsPast2046) {
+  for (UWORD year : {2038, 2046, 2047, 2100}) {
+    ClockData cd{7, 6, 5, 4, 3, year, 0};
+    grabtimes t{};
+    grabtimetexts(Date2Amiga(&cd), &t);
+    EXPECT_EQ(std::string(t.date), std::to_string(year) + "0304");
+    EXPECT_STREQ(t.time, "050607");
+  }
+}
+
 }  // namespace

@@ -18,6 +18,8 @@
 #include "grab/encodeimage.h"
 #include "grab/savegrab.h"
 #include "grab/textvars.h"
+#include "grab/overlay.h"
+#include "platform/multimedia/imageencode.h"
 #include "platform/clipboard/clipboard.h"
 #include "platform/exec/faults.h"
 #include "platform/intuition/intuition.h"
@@ -315,6 +317,50 @@ TEST_F(savestep, ConcurrentGrabsNeverShareAName) {
   }
   EXPECT_EQ(names.size(), size_t(16));
   EXPECT_EQ(entries("RAM:Grabs"), size_t(16));
+}
+
+// The watermark: placed on the 3 x 3 grid, at its opacity, both clamped where they are used.
+TEST_F(savestep, WatermarkPlacementAndOpacity) {
+  LONG x = 0, y = 0;
+  const struct {
+    LONG position, x, y;
+  } places[] = {{0, 0, 0}, {1, 34, 0}, {2, 69, 0}, {3, 0, 19}, {4, 34, 19}, {5, 69, 19},
+                {6, 0, 39}, {7, 34, 39}, {8, 69, 39}, {9, 69, 39}, {-1, 0, 0}};
+  for (const auto& p : places) {
+    placeinpicture(p.position, 100, 50, 31, 11, &x, &y);
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(p.x, p.y)) << p.position;
+  }
+  placeinpicture(8, 10, 10, 31, 11, &x, &y);
+  EXPECT_EQ(std::make_pair(x, y), std::make_pair(LONG(-21), LONG(-1))) << "larger than the picture";
+  const struct {
+    LONG percent, level;
+  } levels[] = {{0, 0}, {50, 127}, {100, 255}, {250, 255}, {-5, 0}};
+  for (const auto& l : levels) EXPECT_EQ(percentlevel(l.percent), l.level) << l.percent;
+
+  // Saved: a white 31 x 11 mark at position 4 of a black 100 x 50 grab, opacity above 100.
+  std::vector<uint32_t> mark(31 * 11, 0xFFFFFFFF);
+  std::vector<uint8_t> png;
+  ASSERT_EQ(platform::encodepixels(platform::encoderspec{}, mark.data(), 31, 11, png), platform::encodeerror::none);
+  touch("RAM:mark.png", std::string(png.begin(), png.end()));
+  job.watermark = 1;
+  grabjobcopytext(job.watermarkfile, "RAM:mark.png");
+  job.watermarkpos = 4;
+  job.watermarkopacity = 300;
+  std::string path;
+  ASSERT_EQ(save(std::vector<uint32_t>(100 * 50, 0xFF000000), 100, 50, &path), GRABRESULT_SAVED);
+  const std::string f = readfile(path);
+  uint32_t w = 0, h = 0;
+  const auto px = readpng(bytes(f.begin(), f.end()), w, h);
+  ASSERT_EQ(px.size(), size_t(100 * 50));
+  EXPECT_EQ(px[19 * 100 + 34] & 0xFFFFFF, 0xFEFEFEu) << "the mark's corner, at full opacity";
+  EXPECT_EQ(px[19 * 100 + 33], 0xFF000000u);
+  EXPECT_EQ(px[29 * 100 + 64] & 0xFFFFFF, 0xFEFEFEu) << "its last pixel";
+  EXPECT_EQ(px[29 * 100 + 65], 0xFF000000u);
+  // Opacity 0: no mark.
+  job.watermarkopacity = 0;
+  ASSERT_EQ(save(std::vector<uint32_t>(100 * 50, 0xFF000000), 100, 50, &path), GRABRESULT_SAVED);
+  const std::string g = readfile(path);
+  for (uint32_t p : readpng(bytes(g.begin(), g.end()), w, h)) EXPECT_EQ(p, 0xFF000000u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "grab/countdownstate.h"
 #include "grab/infowindow.h"
 #include "grab/iris.h"
+#include "grab/loopticker.h"
 #include "grab/statusmessage.h"
 #include "platform/cybergraphics/cybergraphics.h"
 #include "platform/graphics/graphics.h"
@@ -233,6 +234,27 @@ TEST_F(shutterwindows, IrisRingDrawsAndCovers) {
     for (const auto& [px, py] : std::vector<std::pair<double, double>>{{0, 0}, {1919, 0}, {0, 1079}, {1919, 1079}})
       EXPECT_LT(std::hypot(px - cx, py - cy), 1.5 * R) << cx << "," << cy;
   }
+}
+
+// Without a timer the loops tick on Delay with the same timing.
+TEST_F(shutterwindows, WithoutATimerTheLoopsTickOnDelay) {
+  platform::failfrom("OpenDevice:timer.device", 1);
+  incontext([&] {
+    loopticker probe;
+    probe.make(0, 40000);
+    EXPECT_FALSE(probe.hastimer());
+  });
+  job.delay = 2;
+  job.countdownwindow = 1;
+  uint64_t start = platform::now();
+  EXPECT_EQ(incontext([&] { return countdown(channel, &job); }), COUNTDOWN_GRAB);
+  EXPECT_NEAR(seconds(platform::now() - start), 2.0 + 0.2, 0.1);
+  EXPECT_EQ(drain(), (std::vector<LONG>{STATUS_COUNTDOWNTICK, STATUS_COUNTDOWNTICK, STATUS_PLAYSAMPLE}));
+  job.notifytime = 1, job.notifyclose = 0, job.notifyerrorsonly = 0;
+  start = platform::now();
+  incontext([&] { infowindow("ERROR", "x", 1, &job); });
+  EXPECT_NEAR(seconds(platform::now() - start), 2.0, 0.05);
+  platform::clearfaults();
 }
 
 }  // namespace

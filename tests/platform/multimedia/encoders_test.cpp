@@ -426,7 +426,7 @@ TEST(Encoders, PngStripsJoinIntoOneStreamThatLibpngAndAnotherReaderReadExactly) 
   for (const shape& s : shapes) {
     auto px = busypicture(s.w, s.h);
     for (int level : {0, 1, 6, 9}) {
-      if (s.strips == 0 && level > 1) continue;  // the big one once is enough
+      if (s.strips == 0 && (level == 0 || level == 9)) continue;  // the big one: libdeflate alone, and with zlib
       bytes file;
       ASSERT_EQ(encodepngstrips(px.data(), s.w, s.h, level, s.strips, file), encodeerror::none);
       std::string what = std::to_string(s.w) + "x" + std::to_string(s.h) + " strips " + std::to_string(s.strips) +
