@@ -7,6 +7,7 @@
 
 #include "grab/statusmessage.h"
 #include "platform/dos/dos.h"
+#include "platform/exec/faults.h"
 #include "platform/intuition/intuition.h"
 #include "platform/mui/menu.h"
 #include "platform/rexxsyslib/rexxsyslib.h"
@@ -209,6 +210,12 @@ TEST_F(statusport, DesktopCommand) {
   desk.setanswer(platform::fakedesktop::answer::ok);
   platform::mui::scriptmenupath({"Grab", "Open Kestrel Drawer"});
   DoMethod(button(), MUIM_SBAR_POPUP);
+  EXPECT_EQ(desk.commands().size(), 3u);
+  // With no signal bit free for the reply the command is not sent (no bit of others is borrowed).
+  platform::failnth("AllocSignal", 1);
+  platform::mui::scriptmenupath({"Grab", "Open Kestrel Drawer"});
+  DoMethod(button(), MUIM_SBAR_POPUP);
+  platform::clearfaults();
   EXPECT_EQ(desk.commands().size(), 3u);
 }
 
