@@ -518,7 +518,8 @@ IPTR inputcore(canvasinstance* c, ULONG cls, UWORD code, ULONG qualifier, LONG o
 // The qualifier constraints on a position; brush-resize mode sets the keep-aspect flag instead.
 void constrain(canvasinstance* c, ULONG qualifier, LONG* objx, LONG* objy, LONG* viewx, LONG* viewy, bool real) {
   if (real && c->mode == CANVASMODE_BRUSHRESIZE) {
-    const brushrecord* b = c->brush ? c->brush : &defaultbrush;
+    // The brush being resized is the saved one; the current one is the 1 x 1 stand-in.
+    const brushrecord* b = c->savedbrush ? c->savedbrush : &defaultbrush;
     c->keepaspect = WORD(shifted(qualifier) || b->kind != BRUSHKIND_IMAGE);
     return;
   }

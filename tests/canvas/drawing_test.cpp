@@ -503,3 +503,247 @@ TEST_F(Drawing, ImageBrushStampsItsOwnPixelsInBrushMode) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Drawing, RealPointerEventsDrawAndTheLastColumnIsTheLastPixel) {
+  start();
+  Window* w = _window(canvas);
+  ASSERT_TRUE(w);
+  auto to = [&](LONG x, LONG y) { platform::movepointer(w->LeftEdge + _mleft(canvas) + x, w->TopEdge + _mtop(canvas) + y); };
+  auto pump = [&] {
+    ULONG sigs = 0;
+    for (int i = 0; i < 4; i++) DoMethod(app, MUIM_Application_NewInput, &sigs);
+  };
+  set(canvas, MUIA_CANVAS_TOOL, TOOL_LINE);
+  to(2, 2);
+  pump();
+  platform::pressbutton(IECODE_LBUTTON);
+  pump();
+  to(12, 2);
+  pump();
+  platform::releasebutton(IECODE_LBUTTON);
+  pump();
+  EXPECT_EQ(at(layerpixels(), 7, 2), RED);
+}
+
+TEST_F(Drawing, TheViewPixelPastThePictureMapsToItsLastPixel) {
+  // A 30 x 20 picture in a 40 x 30 window: the view pixel just right of and below the picture
+  // still counts as over it and maps to the last canvas pixel, never one past it.
+  ASSERT_NE(makeshown(40, 30, MUIA_CANVAS_WIDTH, 30, MUIA_CANVAS_HEIGHT, 20, MUIA_CANVAS_TOOL, TOOL_DOT), nullptr);
+  lw = 30;
+  lh = 20;
+  newlayer(LAYERPOS_TOP, solid(30, 20, WHITE), 30, 20);
+  set(canvas, MUIA_CANVAS_ACTIVELAYER, 0);
+  Window* w = _window(canvas);
+  ASSERT_TRUE(w);
+  const LONG ox = inst()->offsetx + inst()->zoomwidth, oy = inst()->offsety + inst()->zoomheight;
+  platform::movepointer(w->LeftEdge + _mleft(canvas) + ox, w->TopEdge + _mtop(canvas) + oy);
+  ULONG sigs = 0;
+  for (int i = 0; i < 4; i++) DoMethod(app, MUIM_Application_NewInput, &sigs);
+  EXPECT_EQ(inst()->curx, 29);
+  EXPECT_EQ(inst()->cury, 19);
+  platform::pressbutton(IECODE_LBUTTON);
+  platform::releasebutton(IECODE_LBUTTON);
+  for (int i = 0; i < 4; i++) DoMethod(app, MUIM_Application_NewInput, &sigs);
+  EXPECT_EQ(at(layerpixels(), 29, 19), 0xFFFE0000u);
+}
+
+TEST_F(Drawing, BrushResizeKeepsTheSavedBrushsProportionsWithShift) {
+  start(120, 60);
+  std::vector<uint32_t> pixels(21 * 11, 0xFF000000u);
+  brushrecord img = defaultbrush;
+  img.width = 20;
+  img.height = 10;
+  img.handlex = 10;
+  img.handley = 5;
+  img.kind = BRUSHKIND_IMAGE;
+  img.pixels = pixels.data();
+  set(canvas, MUIA_CANVAS_BRUSH, IPTR(&img));
+  DoMethod(canvas, MUIM_CANVAS_BRUSHRESIZE, 1);
+  EXPECT_EQ(inst()->brush, &defaultbrush);
+  Window* w = _window(canvas);
+  auto to = [&](LONG x, LONG y) { platform::movepointer(w->LeftEdge + _mleft(canvas) + x, w->TopEdge + _mtop(canvas) + y); };
+  auto pump = [&] {
+    ULONG sigs = 0;
+    for (int i = 0; i < 4; i++) DoMethod(app, MUIM_Application_NewInput, &sigs);
+  };
+  to(10, 20);
+  pump();
+  platform::presskey(0x60);  // left shift
+  platform::pressbutton(IECODE_LBUTTON);
+  pump();
+  to(50, 20);
+  pump();
+  EXPECT_EQ(inst()->resizewidth, 60);
+  EXPECT_EQ(inst()->resizeheight, 30);
+  platform::releasebutton(IECODE_LBUTTON);
+  platform::releasekey(0x60);
+  pump();
+  EXPECT_EQ(inst()->mode, CANVASMODE_DRAW);
+  EXPECT_EQ(inst()->brush, &img) << "the saved brush comes back";
+}
+
+TEST_F(Drawing, BrushRotateAnglesAndWheelZoomSteps) {
+  start(200, 200);
+  brushrecord img = defaultbrush;
+  std::vector<uint32_t> pixels(21 * 11, 0xFF000000u);
+  img.width = 20;
+  img.height = 10;
+  img.kind = BRUSHKIND_IMAGE;
+  img.pixels = pixels.data();
+  set(canvas, MUIA_CANVAS_BRUSH, IPTR(&img));
+  struct anglecase {
+    LONG dx, dy, angle;
+  };
+  for (const anglecase& a : {anglecase{0, 1000, 89}, anglecase{-1000, 0, 180}, anglecase{1000, 0, 0}}) {
+    DoMethod(canvas, MUIM_CANVAS_BRUSHROTATE, 1);
+    press(100, 100);
+    move(100 + a.dx, 100 + a.dy);
+    EXPECT_EQ(LONG(inst()->rotateangle), a.angle) << a.dx << "," << a.dy;
+    release(100 + a.dx, 100 + a.dy);
+    done();
+    EXPECT_EQ(inst()->mode, CANVASMODE_DRAW);
+  }
+  struct wheelcase {
+    LONG from;
+    UWORD code, qualifier;
+    LONG to;
+  };
+  const wheelcase wheels[] = {{12, 0x7A, 0, 14}, {12, 0x7A, 1, 13}, {31, 0x7A, 0, 32}, {32, 0x7A, 0, 32},
+                              {13, 0x7B, 0, 12}, {12, 0x7B, 1, 11}};
+  for (const wheelcase& wc : wheels) {
+    set(canvas, MUIA_CANVAS_ZOOMINDEX, wc.from);
+    input(0x400, wc.code, 10, 10, wc.qualifier);
+    done();
+    EXPECT_EQ(LONG(get(canvas, MUIA_CANVAS_ZOOMINDEX)), wc.to) << wc.from << " " << wc.code << " " << wc.qualifier;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// An editor stand-in that keeps what the canvas reports.
+struct grabreport {
+  IPTR ok = 99;
+  std::vector<uint32_t> pixels;
+  LONG w = 0, h = 0;
+  int colourpicked = 0;
+};
+grabreport reported;
+IPTR ownerdispatch(IClass* cl, Object* obj, Msg msg) {
+  const IPTR* m = reinterpret_cast<const IPTR*>(msg);
+  switch (msg->MethodID) {
+    case MUIM_PAINTCLASS_BRUSHGRABBED:
+      reported.ok = m[1];
+      reported.w = LONG(m[3]);
+      reported.h = LONG(m[4]);
+      reported.pixels.clear();
+      if (m[2]) reported.pixels.assign(reinterpret_cast<const uint32_t*>(m[2]),
+                                       reinterpret_cast<const uint32_t*>(m[2]) + size_t(reported.w) * size_t(reported.h));
+      return 0;
+    case MUIM_PAINTCLASS_COLOURPICKED: reported.colourpicked++; return 0;
+    default: return DoSuperMethodA(cl, obj, msg);
+  }
+}
+
+TEST_F(Drawing, GrabBrushCutsTheMaskedBoxFromALayerSmallerThanIt) {
+  MUI_CustomClass* fake = MUI_CreateCustomClass(nullptr, MUIC_Notify, nullptr, 0, ownerdispatch);
+  Object* owner = NewObject(fake->mcc_Class, nullptr, TAG_DONE);
+  ASSERT_TRUE(owner);
+  reported = grabreport{};
+  start(40, 30, 0xFF336699u, 10, 8);  // a 10 x 8 layer on a 40 x 30 canvas
+  set(canvas, MUIA_CANVAS_OWNER, IPTR(owner));
+  set(canvas, MUIA_CANVAS_BRUSHOPACITY, 128);
+  set(canvas, MUIA_CANVAS_TOOL, TOOL_RECTANGLE);
+  set(canvas, MUIA_CANVAS_FILLED, TRUE);
+  DoMethod(canvas, MUIM_CANVAS_GRABBRUSH, 1);
+  drag(2, 2, 30, 25);  // the box runs far past the layer's right and bottom edges
+  EXPECT_EQ(reported.ok, 1u);
+  // The shape's box (one pixel wider than the stroke) cut to the layer: x 1..9, y 1..7.
+  EXPECT_EQ(reported.w, 9);
+  EXPECT_EQ(reported.h, 7);
+  ASSERT_EQ(reported.pixels.size(), 63u);
+  EXPECT_EQ(reported.pixels[0], 0u) << "outside the mask";
+  EXPECT_EQ(reported.pixels[1 * 9 + 1], 0x80336699u) << "alpha weighted by the brush opacity";
+  EXPECT_EQ(reported.pixels[6 * 9 + 8], 0x80336699u);
+  EXPECT_EQ(inst()->mode, CANVASMODE_DRAW);
+  // Cancelling a grab reports no pixels.
+  DoMethod(canvas, MUIM_CANVAS_GRABBRUSH, 1);
+  DoMethod(canvas, MUIM_CANVAS_GRABBRUSH, 0);
+  EXPECT_EQ(reported.ok, 0u);
+  closewindow();
+  DisposeObject(owner);
+  MUI_DeleteCustomClass(fake);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Drawing, TabletPressureReachesTheRecordedPoints) {
+  start();
+  Window* w = _window(canvas);
+  ASSERT_TRUE(w);
+  set(canvas, MUIA_CANVAS_TOOL, TOOL_PEN);
+  const LONG sx = w->LeftEdge + _mleft(canvas), sy = w->TopEdge + _mtop(canvas);
+  ULONG sigs = 0;
+  auto pump = [&] {
+    for (int i = 0; i < 4; i++) DoMethod(app, MUIM_Application_NewInput, &sigs);
+  };
+  platform::tablet(sx + 3, sy + 3, LONG(200) << 23);
+  pump();
+  EXPECT_EQ(inst()->pressure, 200);
+  platform::pressbutton(IECODE_LBUTTON);
+  pump();
+  platform::tablet(sx + 9, sy + 3, LONG(100) << 23);
+  pump();
+  ASSERT_EQ(inst()->engine->points.size(), 2u);
+  EXPECT_EQ(inst()->engine->points[0].pressure, 200);
+  EXPECT_EQ(inst()->engine->points[1].pressure, 100);
+  platform::movepointer(sx + 12, sy + 3);  // no tablet data: the pressure stays
+  pump();
+  EXPECT_EQ(inst()->pressure, 100);
+  platform::releasebutton(IECODE_LBUTTON);
+  pump();
+}
+
+TEST_F(Drawing, RepeatWithALargerBrushGrowsTheBoxAndMovesThePoints) {
+  start(60, 60);
+  std::vector<uint32_t> small(5 * 5, 0xFF000000u), large(11 * 11, 0xFF000000u);
+  brushrecord four = defaultbrush, ten = defaultbrush;
+  four.width = four.height = 4;
+  four.handlex = four.handley = 2;
+  four.kind = BRUSHKIND_SQUARE;
+  four.size = 4;
+  four.pixels = small.data();
+  ten.width = ten.height = 10;
+  ten.handlex = ten.handley = 5;
+  ten.kind = BRUSHKIND_SQUARE;
+  ten.size = 10;
+  ten.pixels = large.data();
+  set(canvas, MUIA_CANVAS_BRUSH, IPTR(&four));
+  set(canvas, MUIA_CANVAS_TOOL, TOOL_RECTANGLE);
+  drag(20, 20, 40, 40);
+  const undorecord* first = getundo(inst(), undoentries() - 1);
+  const LONG x = first->x, y = first->y, rw = first->width, rh = first->height;
+  set(canvas, MUIA_CANVAS_BRUSH, IPTR(&ten));
+  DoMethod(canvas, MUIM_CANVAS_REPEATLASTDRAWOP, 2);
+  const undorecord* again = getundo(inst(), undoentries() - 1);
+  EXPECT_EQ(again->x, x - 6);
+  EXPECT_EQ(again->y, y - 6);
+  EXPECT_EQ(again->width, rw + 12);
+  EXPECT_EQ(again->height, rh + 12);
+  // The outline moved by (-3, -3), stamped 10 wide (handle 5): its left edge reaches x 12.
+  const auto px = layerpixels();
+  EXPECT_EQ(at(px, 12, 30), 0xFFFE0000u);
+  EXPECT_EQ(at(px, 11, 30), WHITE);
+  EXPECT_EQ(inst()->brush, &ten);
+  // Without flag 2 the recorded 4 x 4 brush is used, even now that another one is current.
+  DoMethod(canvas, MUIM_CANVAS_REPEATLASTDRAWOP, 0);
+  const undorecord* third = getundo(inst(), undoentries() - 1);
+  EXPECT_EQ(third->width, rw);
+}
+
+}  // namespace

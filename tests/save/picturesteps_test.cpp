@@ -208,6 +208,19 @@ TEST_F(overlaytext, EffectsAndPlacement) {
   EXPECT_EQ(count(plain, dark), 0);
 }
 
+// A text that fills the whole buffer keeps its last line: the closing line feed always fits.
+TEST_F(overlaytext, AFullBufferKeepsItsLastLine) {
+  ASSERT_GT(lineheight, 0);
+  job.overlayeffect = 3;
+  grabjobcopytext(job.overlaytext, "%f\\n%f\\n%f");
+  const std::string name(900, 'x');  // 3 x 900 characters and two line feeds: cut in the third line
+  const LONG W = 40, H = 5 * lineheight;
+  std::vector<uint32_t> px = picture(W, H, 0xFF808080);
+  incontext([&] { drawoverlaytext(&job, px.data(), "RAM:", name.c_str(), &times, W, H); });
+  px.resize(size_t(W) * H);
+  EXPECT_EQ(boxsize(px, W).second, 3 * lineheight);
+}
+
 TEST_F(overlaytext, AtMost255Lines) {
   ASSERT_GT(lineheight, 0);
   job.overlayeffect = 3;
