@@ -1,12 +1,18 @@
 // The filtered resampler against stb_image_resize, libvips (one thread) and Pillow, on an
 // opaque-noise 1920 x 1080 RGBA picture scaled to 1280 x 720 and to 3840 x 2160. Our tables
-// are cached (built once before timing), as they are in the editor.
+// are cached (built once before timing), as they are in the editor. Every peer gets these same
+// pixels (Pillow reads them from a file this program writes), opaque, as RGBA with alpha in the
+// fourth byte; the names say how each treats alpha: ours weights by it without premultiplying
+// ("straight"), stb and Pillow premultiply and divide again ("premultiplies"), libvips takes the
+// four bands alike ("bands"). libvips is timed on the resize alone: the picture is wrapped once
+// before timing, and the result is computed into memory of its own (no copy out, no file).
 #include <benchmark/benchmark.h>
 #if KESTREL_HAVE_VIPS
 #include <vips/vips.h>
 #endif
 
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <sstream>
 #include <string>
@@ -89,27 +95,42 @@ void vips(benchmark::State& state, VipsKernel kernel, int dw, int dh) {
   }();
   (void)started;
   const auto& src = picture();
+  VipsImage* in = vips_image_new_from_memory(src.data(), src.size() * 4, SW, SH, 4, VIPS_FORMAT_UCHAR);
   for (auto _ : state) {
-    VipsImage* in = vips_image_new_from_memory(src.data(), src.size() * 4, SW, SH, 4, VIPS_FORMAT_UCHAR);
     VipsImage* out = nullptr;
     vips_resize(in, &out, double(dw) / SW, "vscale", double(dh) / SH, "kernel", kernel, nullptr);
-    size_t size = 0;
-    void* mem = vips_image_write_to_memory(out, &size);
-    benchmark::DoNotOptimize(mem);
-    g_free(mem);
-    g_object_unref(out);
-    g_object_unref(in);
+    VipsImage* done = out ? vips_image_copy_memory(out) : nullptr;  // the resize runs here
+    if (!done) state.SkipWithError("vips_resize failed");
+    benchmark::DoNotOptimize(done);
+    if (done) g_object_unref(done);
+    if (out) g_object_unref(out);
   }
+  g_object_unref(in);
 }
 
 #endif
+
+// The picture as R, G, B, A bytes in a file, for Pillow.
+std::string rawfile() {
+  static const std::string path = [] {
+    std::string p = (std::filesystem::temp_directory_path() / "kestrel-bench-resample.rgba").string();
+    std::vector<unsigned char> bytes;
+    for (uint32_t c : picture()) bytes.insert(bytes.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), uint8_t(c >> 24)});
+    if (FILE* f = std::fopen(p.c_str(), "wb")) {
+      std::fwrite(bytes.data(), 1, bytes.size(), f);
+      std::fclose(f);
+    }
+    return p;
+  }();
+  return path;
+}
 
 // Pillow times itself in a subprocess; each benchmark iteration reports one of its timings.
 void pillow(benchmark::State& state, const char* filter, int dw, int dh) {
   const int n = int(state.max_iterations);
   std::string cmd = "/usr/bin/python3 " KESTREL_BENCH_DIR "/resample_pil.py " + std::string(filter) + " " +
                     std::to_string(SW) + " " + std::to_string(SH) + " " + std::to_string(dw) + " " +
-                    std::to_string(dh) + " " + std::to_string(n);
+                    std::to_string(dh) + " " + std::to_string(n) + " " + rawfile();
   std::vector<double> times;
   if (FILE* p = popen(cmd.c_str(), "r")) {
     char buf[1 << 16];
@@ -154,20 +175,21 @@ const kernelrow kernels[] = {
 int registerall() {
   for (const target& t : targets)
     for (const kernelrow& k : kernels) {
-      std::string base = std::string(k.name) + "/" + t.name + "/";
-      benchmark::RegisterBenchmark((base + "kestrel").c_str(), ours, k.ours, t.w, t.h)->Unit(benchmark::kMillisecond);
+      std::string base = "rgba-opaque/" + std::string(k.name) + "/" + t.name + "/";
+      benchmark::RegisterBenchmark((base + "kestrel-straight").c_str(), ours, k.ours, t.w, t.h)
+          ->Unit(benchmark::kMillisecond);
 #if KESTREL_HAVE_STB
       if (k.stb >= 0)
-        benchmark::RegisterBenchmark((base + "stb").c_str(), stb, stbir_filter(k.stb), t.w, t.h)
+        benchmark::RegisterBenchmark((base + "stb-premultiplies").c_str(), stb, stbir_filter(k.stb), t.w, t.h)
             ->Unit(benchmark::kMillisecond);
 #endif
 #if KESTREL_HAVE_VIPS
       if (k.vips >= 0)
-        benchmark::RegisterBenchmark((base + "vips1thread").c_str(), vips, VipsKernel(k.vips), t.w, t.h)
+        benchmark::RegisterBenchmark((base + "vips1thread-bands").c_str(), vips, VipsKernel(k.vips), t.w, t.h)
             ->Unit(benchmark::kMillisecond);
 #endif
       if (k.pillow)
-        benchmark::RegisterBenchmark((base + "pillow").c_str(), pillow, k.pillow, t.w, t.h)
+        benchmark::RegisterBenchmark((base + "pillow-premultiplies").c_str(), pillow, k.pillow, t.w, t.h)
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
             ->Iterations(t.w > SW ? 5 : 20);

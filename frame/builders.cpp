@@ -85,6 +85,8 @@ Object* checklabel(CONST_STRPTR text, Object** labelout) {
     MUI_DisposeObject(text_);
     return nullptr;
   }
+  // The box shows the group's state: a tick set by a click, by the program or by the host.
+  DoMethod(group, MUIM_Notify, MUIA_Selected, MUIV_EveryTime, image, 3, MUIM_Set, MUIA_Selected, MUIV_TriggerValue);
   if (labelout) *labelout = text_;
   return group;
 }

@@ -14,8 +14,11 @@
 //              getcatstr (frame/catalog.h).
 // Timers       newtimer/settimer/starttimer/stoptimer/disposetimer, createsignalport
 //              (frame/timer.h); createport/deleteport, named ports (frame/ports.h).
-// Start-up     the library bases and classes in the global block; newcustomclass for classes
-//              that belong to the opening; errorrequester (frame/startup.h).
+// Start-up     the library bases and classes in the global block (the widget classes from
+//              widgets/widgets.h); newcustomclass for classes that belong to the opening;
+//              errorrequester (frame/startup.h). The resampler's shared table cache is
+//              g->scalecache (imaging/resample.h).
+// Workers      startprocess/processstarted, a process start with a hand-shake (frame/workerstart.h).
 // Services     clipopen/clipwritetext/clipclose, text clips (frame/clipboard.h); the bar's
 //              sample player soundplayernew/soundload/soundplay/soundreap (frame/soundplayer.h);
 //              the GUI object builders space, textbutton, checklabel, ... (frame/builders.h).
@@ -35,3 +38,4 @@
 #include "frame/startup.h"
 #include "frame/textbuffer.h"
 #include "frame/timer.h"
+#include "frame/workerstart.h"

@@ -18,6 +18,8 @@
 
 struct openerbase;
 struct MUI_CustomClass;
+struct statuschannel;
+struct parkedrexx;
 
 // Header in front of every tracked block (rtalloc): a ring through the block's sentinel.
 struct globalblock;
@@ -79,11 +81,21 @@ struct globalblock {
   MUI_CustomClass* colouradjustclass;
   MUI_CustomClass* sbarclass;
 
+  // ---- the screenbar's shared state ----
+  // The channel of the bar whose status port carries the public name (read and written under
+  // Forbid, with the port's AddPort/RemPort), for settings pages built on an object not set up.
+  statuschannel* publicstatus;
+  // Desktop commands whose reply did not come in time: kept until it does (the opening task only).
+  parkedrexx* parkedcommands;
+
   // ---- shared by the opening's tasks and processes ----
   // The resampler's table cache: every module caller (the save step's resize, the editor's brush
   // scaling) passes &scalecache; the editor runs initscalecache and freescalecache on it. It
   // locks itself; its tables go with the block.
   resamplecache scalecache;
+
+  // ---- the save step ----
+  std::mutex savenamelock;    // a numbered file name is probed and reserved under it
 
   // ---- formatting scratch, last ----
   std::mutex formatlock;

@@ -53,3 +53,14 @@ LONG fillbytes(APTR addr, ULONG value, LONG count) {
   if (addr && count > 0) std::memset(addr, int(value & 0xFF), size_t(count));
   return 0;
 }
+
+CONST_STRPTR longeststring(const CONST_STRPTR* texts) {
+  if (!texts) return nullptr;
+  CONST_STRPTR best = "";
+  size_t bestlen = 0;
+  for (; *texts; texts++) {
+    const size_t len = std::strlen(*texts);
+    if (len > bestlen) best = *texts, bestlen = len;
+  }
+  return best;
+}

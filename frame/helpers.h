@@ -1,5 +1,5 @@
 // Small services used across the module: template replacement, a fast square root,
-// trimming line ends, filling memory with a byte.
+// trimming line ends, filling memory with a byte, the longest of a list of texts.
 #pragma once
 
 #include "frame/textbuffer.h"
@@ -22,3 +22,7 @@ textbuffer* chomp(textbuffer* buf);
 // Stores `count` copies of the low byte of `value` from `addr` on. count <= 0 or a NULL
 // address store nothing. Returns 0.
 LONG fillbytes(APTR addr, ULONG value, LONG count);
+
+// The longest text of a NULL-ended array (by characters; the first of equal length wins), used
+// to size a column of labels. NULL for a NULL array; "" for an empty one. NULL entries end it.
+CONST_STRPTR longeststring(const CONST_STRPTR* texts);

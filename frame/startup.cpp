@@ -10,7 +10,9 @@
 #include "frame/textbuffer.h"
 #include "platform/exec/exec.h"
 #include "platform/mui/mui.h"
+#include "screenbar/screenbar.h"
 #include "widgets/widgets.h"
+
 
 const userlibrary userlibraries[13] = {
     {"openurl.library", 2, FALSE},
@@ -65,9 +67,9 @@ struct auxclass {
 // together by makecolourclasses.
 const auxclass auxclasses[] = {
     {&globalblock::rotopictureclass, "Area.mui", makerotopictureclass},
-    {&globalblock::valuepairclass, "Menuitem.mui", nullptr},
+    {&globalblock::valuepairclass, "Menuitem.mui", makevaluepairclass},
     {&globalblock::opacitybarclass, "Numeric.mui", makeopacitybarclass},
-    {&globalblock::prefsliderclass, "Slider.mui", nullptr},
+    {&globalblock::prefsliderclass, "Slider.mui", makeprefsliderclass},
     {&globalblock::positionclass, "Group.mui", makepositionclass},
     {&globalblock::countdownclass, "Area.mui", makecountdownclass},
 };
@@ -78,11 +80,6 @@ const auxclass auxclasses[] = {
 IPTR passdispatcher(IClass* cl, Object* obj, Msg msg) {
   return guarded(classglobal(cl), IPTR(0), [&] { return DoSuperMethodA(cl, obj, msg); });
 }
-
-// Stands in for the screenbar button's instance data until the button class lands.
-struct sbarplaceholder {
-  IPTR unused;
-};
 
 void deleteclass(classfield field) {
   globalblock* g = currentglobal();
@@ -138,7 +135,7 @@ BOOL userinit() {
     g->base->lib.lib_Version = g->MUIMasterBase->lib_Version;
     g->base->lib.lib_Revision = g->MUIMasterBase->lib_Revision;
     if (!makeclasses()) raisecode(errorcode("CLAS"));
-    g->sbarclass = makesbarclass("Area.mui", KESTREL_NAME, sizeof(sbarplaceholder), passdispatcher, &g->base->lib);
+    g->sbarclass = makebuttonclass(&g->base->lib);
     if (!g->sbarclass) raisecode(errorcode("CLAS"));
     return TRUE;
   } catch (const raisederror& e) {
@@ -155,6 +152,7 @@ BOOL userinit() {
 LONG usercleanup() {
   globalblock* g = currentglobal();
   if (!g) return 0;
+  closescreenbar();
   deleteclass(&globalblock::sbarclass);
   freeclasses();
   for (basefield f : closebases) {

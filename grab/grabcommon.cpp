@@ -7,7 +7,8 @@
 #include "grab/countdown.h"
 #include "grab/grabresult.h"
 #include "grab/liveness.h"
-#include "grab/pendingentries.h"
+#include "grab/countdown.h"
+#include "grab/savegrab.h"
 #include "platform/dos/dos.h"
 
 BOOL clipbox(grabbox* box, LONG width, LONG height) {
@@ -24,7 +25,7 @@ BOOL clipbox(grabbox* box, LONG width, LONG height) {
 
 void waitticks(ULONG ticks) { Delay(ticks); }
 
-BOOL countdownstep(const grabmodeargs& a) { return callcountdown(a.statusport, a.job) != COUNTDOWN_ABORTED; }
+BOOL countdownstep(const grabmodeargs& a) { return countdown(a.statusport, a.job) != COUNTDOWN_ABORTED; }
 
 Screen* holdscreen(screenref screen) {
   ULONG key = LockIBase(0);
@@ -53,7 +54,7 @@ LONG savefromscreen(screenref screen, const grabmodeargs& a, grabbox box, LONG e
   job->mousex = snap.mousex - box.x;
   job->mousey = snap.mousey - box.y;
   job->pointertype = LONG(snap.firstpointertype);
-  LONG result = callsavegrab(a.drawer, a.filetemplate, job, &s->RastPort, box.x, box.y, box.width, box.height, a.outpath,
+  LONG result = savegrab(a.drawer, a.filetemplate, job, &s->RastPort, box.x, box.y, box.width, box.height, a.outpath,
                          FALSE, FALSE);
   releasescreen(s);
   return result;

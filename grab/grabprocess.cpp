@@ -7,9 +7,10 @@
 #include "frame/errorcode.h"
 #include "frame/runtime.h"
 #include "frame/workerstart.h"
+#include "grab/drawers.h"
 #include "grab/grabmodes.h"
 #include "grab/grabresult.h"
-#include "grab/pendingentries.h"
+#include "grab/infowindow.h"
 #include "grab/liveness.h"
 
 namespace {
@@ -60,7 +61,8 @@ void reportresult(const grabjob* job, LONG result, CONST_STRPTR outpath) {
   if (!info) return;
   textbuf<1024> text;
   CONST_STRPTR builtin = getcatstr(info->text, info->catalog);
-  if (info->withpath) textformat(&text, builtin, outpath);
+  // The path goes into a MUI text: an escape character in it must not start a text escape.
+  if (info->withpath) textformat(&text, builtin, muisafetext(outpath).c_str());
   else textcopy(&text, builtin);
   grabreport(job, info->kind, text.text);
 }
@@ -156,7 +158,7 @@ void grabreport(const grabjob* job, LONG kind, CONST_STRPTR text) {
     textcopy(&title, "\033o\033P[ffff0000]");
     textappend(&title, getcatstr("ERROR", 130));
   }
-  callinfowindow(title.text, text, kind, job);
+  infowindow(title.text, text, kind, job);
 }
 
 void grabreportlog(LONG kind, CONST_STRPTR text) { grabreport(nullptr, kind, text); }

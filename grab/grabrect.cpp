@@ -81,13 +81,13 @@ BOOL pickwindow(screenref screen, Window* sel, const grabjob* job, windowref* pi
         case selectkind::leftup: {
           if (!pressed) break;
           pressed = false;
-          Window* under = windowunder(screen, in.x, in.y);
-          if (!under) {
+          windowref under = windowunder(screen, in.x, in.y);
+          if (!under.window) {
             report(job, "No window selected!", 144);
             beep(screen);
             break;
           }
-          *picked = refof(under);
+          *picked = under;
           return TRUE;
         }
         default: break;

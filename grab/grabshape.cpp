@@ -10,7 +10,7 @@
 #include "grab/grabprocess.h"
 #include "grab/grabresult.h"
 #include "grab/grabshape.h"
-#include "grab/pendingentries.h"
+#include "grab/savegrab.h"
 #include "grab/selectwindows.h"
 #include "platform/cybergraphics/cybergraphics.h"
 #include "platform/input/input.h"
@@ -156,7 +156,7 @@ LONG grabmasked(Screen* screen, const ULONG* mask, grabbox box, const grabmodear
     if (job->fillbackground) pixels[i] = mask[i] ? pixels[i] | 0xFF000000u : fill;
     else pixels[i] = (pixels[i] & 0x00FFFFFFu) | (mask[i] & 0xFF000000u);
   }
-  return callsavegrab(a.drawer, a.filetemplate, job, pixels, box.x, box.y, box.width, box.height, a.outpath, TRUE, TRUE);
+  return savegrab(a.drawer, a.filetemplate, job, pixels, box.x, box.y, box.width, box.height, a.outpath, TRUE, TRUE);
 }
 
 // Box, mask and masked save of an outline or an ellipse: the box (one column and one row more

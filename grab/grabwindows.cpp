@@ -10,7 +10,7 @@
 #include "grab/grabprocess.h"
 #include "grab/grabresult.h"
 #include "grab/pickedwindows.h"
-#include "grab/pendingentries.h"
+#include "grab/savegrab.h"
 #include "grab/selectwindows.h"
 #include "grab/skinshadow.h"
 #include "platform/cybergraphics/cybergraphics.h"
@@ -94,7 +94,7 @@ LONG compositerender(screenref screen, const std::vector<windowref>& windows, gr
       for (const grabbox& o : own) ProcessPixelArray(rp, o.x, o.y, o.width, o.height, POP_SETALPHA, 255, nullptr);
       alphavalid = TRUE;
     }
-    result = callsavegrab(a.drawer, a.filetemplate, job, rp, 0, 0, box.width, box.height, a.outpath, alphavalid, FALSE);
+    result = savegrab(a.drawer, a.filetemplate, job, rp, 0, 0, box.width, box.height, a.outpath, alphavalid, FALSE);
   }
   FreeBitMap(bm);
   releasescreen(s);
@@ -205,8 +205,8 @@ LONG grabwindows(screenref screen, const grabmodeargs& a) {
         case selectkind::leftup: {
           if (!pressed) break;
           pressed = false;
-          Window* under = windowunder(screen, in.x, in.y);
-          if (!under) {
+          windowref under = windowunder(screen, in.x, in.y);
+          if (!under.window) {
             report(job, "No window selected!", 144);
             if (Screen* s = holdscreen(screen)) {
               DisplayBeep(s);
@@ -214,7 +214,7 @@ LONG grabwindows(screenref screen, const grabmodeargs& a) {
             }
             break;
           }
-          windowref ref = refof(under);
+          windowref ref = under;
           if (multi == PICK_NONE) {
             single = ref;
             done = true;

@@ -116,7 +116,7 @@ void releaseevents(Window* w) {
   if (w) DoMethod(w, WM_ReleaseEvents);
 }
 
-Window* windowunder(screenref screen, LONG x, LONG y) {
+windowref windowunder(screenref screen, LONG x, LONG y) {
   ULONG key = LockIBase(0);
   Window* found = nullptr;
   if (Screen* s = screenstillopen(screen)) {
@@ -125,6 +125,7 @@ Window* windowunder(screenref screen, LONG x, LONG y) {
     UnlockLayerInfo(&s->LayerInfo);
     found = l ? static_cast<Window*>(l->Window) : nullptr;
   }
+  windowref ref = refof(found);
   UnlockIBase(key);
-  return found;
+  return ref;
 }

@@ -55,6 +55,7 @@ BOOL ctrlc(ULONG signals);
 BOOL obtainevents(Window* w, ULONG pointertype);
 void releaseevents(Window* w);
 
-// The window under the screen position, with its screen's layers locked around the look-up;
-// NULL for the background (tool windows never count).
-Window* windowunder(screenref screen, LONG x, LONG y);
+// The window under the screen position (its reference, taken in the same locked stretch), with
+// its screen's layers locked around the look-up; {NULL, 0} for the background (tool windows
+// never count).
+windowref windowunder(screenref screen, LONG x, LONG y);

@@ -421,6 +421,10 @@ void viewmain(viewshare& v) {
   }
   platform::setdamagehook(nullptr);
   platform::setdisplaychanged(nullptr);
+  // Input sent in the last round (keys typed just before the window closed) gets the moment the
+  // old fixed-rate loop gave it to reach a modal loop on the host task before that task is told
+  // to end.
+  SDL_Delay(30);
   for (UWORD k : heldkeys) sendkey(k, true);  // nothing stays held once the view is gone
   for (UWORD b : heldbuttons) platform::releasebutton(b);
   if (!v.windowshot.empty()) {
@@ -478,10 +482,12 @@ bool runliveview(desktop& d, double seconds, const std::string& windowshot, bool
   // meanwhile, as the view thread keeps feeding them; so do easy requesters.
   platform::mui::livepopups(true);
   platform::setliverequesters(true);
+  // It sleeps until a message reaches one of its ports (their signals are the task's own, from
+  // bit 16 up), the view ends (Ctrl-C) or 50 ms pass, for what runs on time alone.
   while (!v.over) {
     servedesktop(d);
     if (d.serve) d.serve();
-    platform::waitfor(15000, SIGBREAKF_CTRL_C);
+    platform::waitfor(50000, 0xFFFF0000u | SIGBREAKF_CTRL_C);
   }
   platform::mui::livepopups(false);
   platform::setliverequesters(false);

@@ -2,7 +2,8 @@
 // windows) and shows it live in a window, or headless writes a PNG of the screen.
 //
 //   kestrel-host [--headless] [--png FILE] [--size WxH] [--no-compositing] [--seconds N] [--prefs]
-//                [--windowshot FILE] [--root FOLDER] [--libs FOLDER] [--serial] [--no-url-opener]
+//                [--windowshot FILE] [--root FOLDER] [--libs FOLDER] [--serial] [--no-url-opener] [--canvas]
+//                [--grab screen --out DIR]
 //
 // --headless (or no display) writes the screen to --png (default kestrel-desktop.png) and ends;
 // the live view runs until its window closes, or --seconds pass, and --windowshot then saves what
@@ -13,7 +14,10 @@
 // The live view hands http(s) URLs the desktop opens to the host's browser; --no-url-opener (for
 // tests) keeps them recorded only.
 // --prefs opens the screenbar module's preferences window at start; the host's hotkey ctrl alt p
-// opens it (or brings it to the front) at any time (host/prefs.h). --help says all this.
+// opens it (or brings it to the front) at any time (host/prefs.h). --canvas opens the editor's
+// canvas on a grab of the desktop taken at start (host/canvasview.h). --grab screen --out DIR runs
+// the module's own grab of the screen without a display and prints the saved file's path as the
+// last line (host/headlessgrab.h). --help says all this.
 #include <unistd.h>
 
 #include <cstdio>
@@ -22,7 +26,10 @@
 #include <filesystem>
 #include <string>
 
+#include "frame/library.h"
+#include "host/canvasview.h"
 #include "host/datadrawer.h"
+#include "host/headlessgrab.h"
 #include "host/desktop.h"
 #include "host/livedesk.h"
 #include "host/muidemo.h"
@@ -45,7 +52,8 @@ std::string besidethisprogram(const char* relative) {
 void printusage(FILE* f, const char* me) {
   std::fprintf(f,
                "usage: %s [--headless] [--png FILE] [--size WxH] [--no-compositing] [--seconds N] [--prefs]\n"
-               "          [--windowshot FILE] [--root FOLDER] [--libs FOLDER] [--serial] [--no-url-opener] [--help]\n",
+               "          [--windowshot FILE] [--root FOLDER] [--libs FOLDER] [--serial] [--no-url-opener] [--canvas]\n"
+               "          [--grab screen [--out DIR]] [--help]\n",
                me);
 }
 
@@ -69,7 +77,10 @@ int help(const char* me) {
       "  --root FOLDER       the system root (default KESTREL_ROOT, else ~/.local/share/kestrel/root)\n"
       "  --libs FOLDER       a host folder searched for libraries before LIBS:\n"
       "  --serial            mirror the debug output to the terminal\n"
-      "  --no-url-opener     do not hand web links to the host's browser\n\n"
+      "  --no-url-opener     do not hand web links to the host's browser\n"
+      "  --canvas            open the editor's canvas on a grab of the desktop\n"
+      "  --grab screen       grab the screen headless, save it in --out (default .) and print its path\n"
+      "  --out DIR           the drawer the headless grab saves in: a host folder or a path of the system\n\n"
       "Keys on the desktop:\n"
       "  %-19s open the screenbar preferences (again), or bring them to the front\n"
       "In the preferences, Save keeps the settings for good, Use only until the next start, and\n"
@@ -84,7 +95,8 @@ int main(int argc, char** argv) {
   platform::bootoptions options;
   options.clock = platform::clockmode::real;
   platform::screenoptions screen;
-  bool headless = false, openurls = true, prefsatstart = false, sized = false;
+  bool headless = false, openurls = true, prefsatstart = false, sized = false, canvasatstart = false;
+  std::string grabmode, grabout = ".";
   std::string png = "kestrel-desktop.png", windowshot;
   double seconds = 0;
   for (int i = 1; i < argc; i++) {
@@ -114,6 +126,13 @@ int main(int argc, char** argv) {
       screen.width = w;
       screen.height = h;
       sized = true;
+    } else if (arg("--grab")) {
+      grabmode = argv[++i];
+      headless = true;
+    } else if (arg("--out")) {
+      grabout = argv[++i];
+    } else if (!std::strcmp(argv[i], "--canvas")) {
+      canvasatstart = true;  // the canvas on a grab of the desktop (host/canvasview.h)
     } else if (!std::strcmp(argv[i], "--prefs")) {
       prefsatstart = true;  // the screenbar's preferences window (host/prefs.h)
     } else if (!std::strcmp(argv[i], "--no-compositing")) {
@@ -136,6 +155,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   FindTask(nullptr)->tc_Node.ln_Name = "Kestrel host";
+  // The canvas needs the module's code in this program: the bar then opens the same copy.
+  if (canvasatstart || !grabmode.empty()) platform::addresident(&kestrelresident);
   std::printf("Kestrel desktop: platform booted (system root %s)\n", platform::rootpath().c_str());
 
   if (host::installdatadrawer(besidethisprogram("data")) < 0)
@@ -155,22 +176,29 @@ int main(int argc, char** argv) {
     auto bar = host::startscreenbar();
     auto mui = host::startmuidemo(d.screen->Width * 2 / 3, d.screen->Height / 8);
     auto prefs = host::startprefs(bar.get(), prefsatstart);
-    d.serve = [&bar, &mui, &prefs] {
+    auto canvas = canvasatstart ? host::startcanvasview(d.screen) : nullptr;
+    d.serve = [&bar, &mui, &prefs, &canvas] {
       if (bar) bar->inputround();
       if (prefs) prefs->inputround();
       if (mui) mui->inputround();
+      if (canvas) canvas->inputround();
     };
-    bool live = !headless && host::runliveview(d, seconds, windowshot, openurls);
-    if (!headless && !live) std::printf("Kestrel desktop: no display, running headless\n");
-    if (!live) {
-      if (platform::savescreenpng(d.screen, png.c_str())) {
-        std::printf("Kestrel desktop: wrote %s\n", png.c_str());
-      } else {
-        std::fprintf(stderr, "Kestrel: could not write %s\n", png.c_str());
-        rc = 1;
+    if (!grabmode.empty()) {
+      rc = host::runheadlessgrab(d.screen, grabmode, grabout);
+    } else {
+      bool live = !headless && host::runliveview(d, seconds, windowshot, openurls);
+      if (!headless && !live) std::printf("Kestrel desktop: no display, running headless\n");
+      if (!live) {
+        if (platform::savescreenpng(d.screen, png.c_str())) {
+          std::printf("Kestrel desktop: wrote %s\n", png.c_str());
+        } else {
+          std::fprintf(stderr, "Kestrel: could not write %s\n", png.c_str());
+          rc = 1;
+        }
       }
     }
     d.serve = nullptr;
+    canvas.reset();
     mui.reset();
     prefs.reset();
     bar.reset();  // the bar goes before the module and the screen

@@ -10,6 +10,8 @@ namespace host {
 
 muidemo::~muidemo() {
   if (d_.app) MUI_DisposeObject(d_.app);
+  d_.app = nullptr;
+  page_.reset();
 }
 
 bool muidemo::open() const {
@@ -22,6 +24,7 @@ void muidemo::inputround() {
   ULONG sigs = 0;
   if (LONG(DoMethod(d_.app, MUIM_Application_NewInput, IPTR(&sigs))) == MUIV_Application_ReturnID_Quit)
     SetAttrs(d_.window, MUIA_Window_Open, FALSE, TAG_DONE);
+  if (page_) page_->tick();
 }
 
 std::unique_ptr<muidemo> startmuidemo(LONG left, LONG top) {
@@ -37,6 +40,18 @@ std::unique_ptr<muidemo> startmuidemo(LONG left, LONG top) {
     return nullptr;
   }
   std::printf("Kestrel desktop: MUI demo window with %zu objects\n", m->d_.objects.size());
+  // The widget page goes left of the demo window, where there is room for it.
+  if (left < WIDGETPAGEWIDTH) {
+    std::printf("Kestrel desktop: no room for the widget page left of the MUI demo\n");
+    return m;
+  }
+  m->page_ = std::make_unique<widgetpage>();
+  IPTR open = 0;
+  if (m->page_->build(m->d_.app, left - WIDGETPAGEWIDTH, top) && m->page_->window()) {
+    SetAttrs(m->page_->window(), MUIA_Window_Open, TRUE, TAG_DONE);
+    GetAttr(MUIA_Window_Open, m->page_->window(), &open);
+  }
+  std::printf(open ? "Kestrel desktop: the widget page is open\n" : "Kestrel desktop: the widget page could not be shown\n");
   return m;
 }
 

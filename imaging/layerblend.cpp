@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -32,31 +35,55 @@ inline uint32_t blendone(uint32_t d, uint32_t s, uint32_t level) {
   return out | outA << 24;
 }
 
+#if defined(__SSE2__)
+// Four pixels over four opaque destination pixels: per channel (Cs * a + Cd * (255 - a)) / 255 in
+// 16-bit lanes (the sum is at most 65025), the same truncating division as div255, alpha 255.
+inline __m128i div255x8(__m128i x) {
+  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+}
+inline __m128i overopaque4(__m128i s, __m128i d, __m128i level) {
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+  __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
+  __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
+  // Each pixel's alpha in all four of its lanes, times the level.
+  __m128i alo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF);
+  __m128i ahi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF);
+  alo = div255x8(_mm_mullo_epi16(alo, level));
+  ahi = div255x8(_mm_mullo_epi16(ahi, level));
+  __m128i lo = div255x8(_mm_add_epi16(_mm_mullo_epi16(slo, alo), _mm_mullo_epi16(dlo, _mm_sub_epi16(full, alo))));
+  __m128i hi = div255x8(_mm_add_epi16(_mm_mullo_epi16(shi, ahi), _mm_mullo_epi16(dhi, _mm_sub_epi16(full, ahi))));
+  return _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(int(0xFF000000u)));
+}
+#endif
+
 }  // namespace
 
 void blendspan(uint32_t* d, const uint32_t* s, size_t n, uint32_t level) {
   if (level == 0) return;
   size_t i = 0;
-  while (i < n) {
-    // Runs of fully transparent and fully opaque source pixels are the common case (a grab
-    // under annotations): skip or copy them whole.
-    uint32_t sa = s[i] >> 24;
-    if (sa == 0) {
-      size_t j = i + 1;
-      while (j < n && (s[j] >> 24) == 0) j++;
-      i = j;
+#if defined(__SSE2__)
+  // Blocks of four: transparent sources are skipped, opaque ones copied (a grab under sparse
+  // annotations is mostly these), and a block over an opaque destination (a translucent layer
+  // over the grab) is blended in 16-bit lanes; anything else goes pixel by pixel.
+  const __m128i amask = _mm_set1_epi32(int(0xFF000000u)), zero = _mm_setzero_si128();
+  const __m128i lv = _mm_set1_epi16(short(level));
+  for (; i + 4 <= n; i += 4) {
+    __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    __m128i sa = _mm_and_si128(sv, amask);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero)) == 0xFFFF) continue;
+    if (level == 255 && _mm_movemask_epi8(_mm_cmpeq_epi32(sa, amask)) == 0xFFFF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), sv);
       continue;
     }
-    if (sa == 255 && level == 255) {
-      size_t j = i + 1;
-      while (j < n && (s[j] >> 24) == 255) j++;
-      memcpy(d + i, s + i, (j - i) * 4);
-      i = j;
+    __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(dv, amask), amask)) == 0xFFFF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), overopaque4(sv, dv, lv));
       continue;
     }
-    d[i] = blendone(d[i], s[i], level);
-    i++;
+    for (size_t k = i; k < i + 4; k++) d[k] = blendone(d[k], s[k], level);
   }
+#endif
+  for (; i < n; i++) d[i] = blendone(d[i], s[i], level);
 }
 
 void fillspan32(uint32_t* d, size_t n, uint32_t v) { std::fill(d, d + n, v); }

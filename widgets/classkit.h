@@ -1,5 +1,6 @@
-// What the widget classes share inside the folder: the dispatcher's guard, OM_NEW with tags of
-// the class's own ahead of the caller's, and size arithmetic that cannot wrap.
+// What the module's custom classes share (the widgets and the editor's gadgets): the
+// dispatcher's guard, OM_NEW with tags of the class's own ahead of the caller's, and size
+// arithmetic that cannot wrap.
 #pragma once
 
 #include <algorithm>

@@ -185,6 +185,7 @@ void track(Object* obj, dialdata* d, const IntuiMessage* im) {
 }
 
 void events(Object* obj, dialdata* d, ULONG events) {
+  if (!_win(obj)) return;
   DoMethod(_win(obj), MUIM_Window_RemEventHandler, &d->eventnode);
   d->eventnode.ehn_Events = events;
   DoMethod(_win(obj), MUIM_Window_AddEventHandler, &d->eventnode);

@@ -7,6 +7,7 @@
 #include "editor/canvas/brush.h"
 #include "editor/canvas/canvasinternal.h"
 #include "editor/canvas/canvaslayer.h"
+#include "editor/canvas/drawengine.h"
 #include "editor/canvas/render.h"
 #include "editor/canvas/undo.h"
 #include "editor/canvas/view.h"
@@ -113,9 +114,10 @@ void freepolylist(MinList* list) {
 }
 
 void disposecanvas(canvasinstance* c) {
+  enginedispose(c);
   disposetimer(c->timer);
   c->timer = nullptr;
-  for (Region** r : {&c->border, &c->preview, &c->carry, &c->dirty}) {
+  for (Region** r : {&c->stale, &c->border, &c->preview, &c->carry, &c->dirty}) {
     if (*r) DisposeRegion(*r);
     *r = nullptr;
   }
@@ -176,7 +178,7 @@ bool readnew(canvasinstance* c, TagItem* tags) {
   c->width = std::max<LONG>(1, LONG(GetTagData(MUIA_CANVAS_WIDTH, 1, tags)));
   c->height = std::max<LONG>(1, LONG(GetTagData(MUIA_CANVAS_HEIGHT, 1, tags)));
   if (!(c->dirty = NewRegion()) || !(c->carry = NewRegion()) || !(c->preview = NewRegion()) ||
-      !(c->border = NewRegion()))
+      !(c->border = NewRegion()) || !(c->stale = NewRegion()))
     return false;
   c->owner = reinterpret_cast<Object*>(GetTagData(MUIA_CANVAS_OWNER, 0, tags));
   c->symx = c->width / 2;
@@ -239,6 +241,7 @@ bool readnew(canvasinstance* c, TagItem* tags) {
   c->navheight = LONG(GetTagData(MUIA_CANVAS_NAVHEIGHT, 300, tags));
   c->navzoom = std::clamp<LONG>(LONG(GetTagData(MUIA_CANVAS_NAVZOOM, 15, tags)), 0, ZOOMSTEP_MAX);
   if (!viewnew(c)) return false;
+  if (!enginenew(c)) return false;
   return true;
 }
 
@@ -272,9 +275,8 @@ IPTR canvasdispose(IClass* cl, Object* obj, Msg msg) {
 // Handlers that need the window or the screen wait until the canvas is set up.
 void settool(canvasinstance* c, LONG tool) {
   while (!IsMinListEmpty(&c->pointlist)) taskfree(RemHeadMinList(&c->pointlist));
+  enginedroppoints(c);
   c->brush = c->savedbrush;
-  c->drawmode = c->drawmodeword = c->saveddrawmode ? c->saveddrawmode : c->drawmode;
-  c->saveddrawmode = 0;
   c->tool = tool;
   if (c->setup && c->shown && c->pointerinside && _window(c->obj)) {
     LONG type = LONG(tool == TOOL_DOT ? POINTERTYPE_HANDWRITING : POINTERTYPE_AIMING);
@@ -394,7 +396,10 @@ IPTR canvasset(IClass* cl, Object* obj, opSet* msg) {
       case MUIA_CANVAS_QUIET: setquiet(c, l != 0); break;
       case MUIA_CANVAS_ACTIVELAYER: setactivelayer(c, l); break;
       case MUIA_CANVAS_UNDOPOS: setundopos(c, l); break;
-      case MUIA_CANVAS_UNDOENABLED: c->undoenabled = WORD(l != 0); break;
+      case MUIA_CANVAS_UNDOENABLED:
+        c->undoenabled = WORD(l != 0);
+        ensureundobase(c);
+        break;
       case MUIA_CANVAS_UNDOBUDGET:
         c->undobudget = std::max<int64_t>(0, SIPTR(v));
         keepundobudget(c);
@@ -519,6 +524,9 @@ IPTR canvascleanup(IClass* cl, Object* obj, Msg msg) {
   c->compositeinfo = nullptr;
   c->composite = nullptr;
   c->compositerp = nullptr;
+  taskfree(c->stalerows);
+  c->stalerows = nullptr;
+  c->stalerowcount = 0;
   c->setup = FALSE;
   return DoSuperMethodA(cl, obj, msg);
 }
@@ -569,7 +577,22 @@ IPTR dispatch(IClass* cl, Object* obj, Msg msg) {
       return canvasupdatenavigator(canvasof(cl, obj), reinterpret_cast<MUIP_CANVAS_UPDATENAVIGATOR*>(msg));
     case MUIM_CANVAS_NAVTICK: return canvasnavtick(canvasof(cl, obj));
     case MUIM_CANVAS_NOP: return 0;
-    // The drawing engine's methods (input, modes, repeat, shapes, pattern) go here.
+    // The drawing engine: input, modes, repeat, shapes, pattern.
+    case MUIM_HandleEvent: return canvashandleevent(canvasof(cl, obj), reinterpret_cast<MUIP_HandleEvent*>(msg));
+    case MUIM_CANVAS_INPUT: return canvasinput(canvasof(cl, obj), reinterpret_cast<MUIP_CANVAS_INPUT*>(msg));
+    case MUIM_CANVAS_DRAWSHAPE: return canvasdrawshape(canvasof(cl, obj), reinterpret_cast<MUIP_CANVAS_DRAWSHAPE*>(msg));
+    case MUIM_CANVAS_REPEATLASTDRAWOP:
+      return canvasrepeat(canvasof(cl, obj), reinterpret_cast<MUIP_CANVAS_REPEATLASTDRAWOP*>(msg));
+    case MUIM_CANVAS_MAGNIFIER:
+    case MUIM_CANVAS_PICKCOLOUR:
+    case MUIM_CANVAS_PLACECENTRE:
+    case MUIM_CANVAS_PLACEGRID:
+    case MUIM_CANVAS_BRUSHRESIZE:
+    case MUIM_CANVAS_BRUSHROTATE:
+      return canvasmodemethod(canvasof(cl, obj), msg->MethodID, reinterpret_cast<MUIP_CANVAS_ON*>(msg)->on);
+    case MUIM_CANVAS_GRABBRUSH:
+      return canvasmodemethod(canvasof(cl, obj), msg->MethodID, reinterpret_cast<MUIP_CANVAS_GRABBRUSH*>(msg)->variant);
+    case MUIM_CANVAS_SETPATTERN: return canvassetpattern(canvasof(cl, obj), reinterpret_cast<MUIP_CANVAS_SETPATTERN*>(msg));
     default: return DoSuperMethodA(cl, obj, msg);
   }
 }

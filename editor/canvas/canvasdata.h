@@ -20,6 +20,7 @@
 #include "platform/timer/timer.h"
 
 struct brushrecord;
+struct drawengine;
 struct timerobj;
 struct MUI_CustomClass;
 
@@ -102,6 +103,9 @@ struct canvasinstance {
   Region* carry;         // K: pixels to blend again at the next draw
   Region* preview;       // R: pixels covered by this draw's preview and markers
   Region* border;        // the part of the inner box outside the picture (view coordinates)
+  Region* stale;         // composite pixels not blended yet because they were out of view
+  UBYTE* stalerows;      // per composite row: 1 when the row waits to be blended (below 100 %
+  LONG stalerowcount;    //   only the rows the view samples are blended); with the composite
 
   // ---- view ----
   LONG viewwidth, viewheight;    // inner box
@@ -120,6 +124,9 @@ struct canvasinstance {
   // of the last output, and whether it is valid.
   LONG shownleft, showntop, shownzoom, shownoffsetx, shownoffsety;
   WORD shownvalid;
+  // Work done by the draws so far (pixels blended into the composite, pixels scaled into the
+  // zoomed view), for the tests and the benchmark that check what a redraw touches.
+  int64_t composedpixels, scaledpixels;
 
   // ---- undo ----
   MUI_CustomClass* undolistclass;
@@ -202,8 +209,8 @@ struct canvasinstance {
   const brushrecord* savedbrush;
   modifierrecord shapeopacity, shapesize, brushopacitymod, brushsizemod;
   UBYTE* pattern;
-  WORD patternlast;
-  WORD patterncapacity;
+  LONG patternlast;      // wide enough for a pattern stretched across the largest picture
+  LONG patterncapacity;
   LONG drawmode;
   WORD drawmodeword;
   WORD saveddrawmode;
@@ -232,4 +239,7 @@ struct canvasinstance {
   WORD eventinstalled;
   WORD setup;            // between Setup and Cleanup
   WORD shown;            // between Show and Hide
+
+  // ---- the drawing engine's growing stores and state (drawengine.h) ----
+  drawengine* engine;
 };

@@ -39,6 +39,7 @@ IPTR canvasredo(canvasinstance* c);
 IPTR canvasflushundo(canvasinstance* c, MUIP_CANVAS_FLUSHUNDO* msg);
 IPTR canvasreset(canvasinstance* c, MUIP_CANVAS_RESET* msg);
 void setundopos(canvasinstance* c, LONG position);
+void ensureundobase(canvasinstance* c);  // a history switched on while empty gets its base
 
 // View and navigator (view.cpp).
 bool viewnew(canvasinstance* c);

@@ -192,6 +192,19 @@ void layerssetup(canvasinstance* c) {
       c->compositelayer =
           CreateUpfrontLayer(c->compositeinfo, c->composite, 0, 0, c->width - 1, c->height - 1, 0, nullptr);
     c->compositerp = c->compositelayer ? c->compositelayer->rp : nullptr;
+    taskfree(c->stalerows);
+    c->stalerows = static_cast<UBYTE*>(taskalloc(size_t(c->height)));
+    c->stalerowcount = 0;
+    if (!c->stalerows) {
+      // Without the row marks nothing can wait: no composite, as when it could not be made.
+      if (c->compositelayer) DeleteLayer(0, c->compositelayer);
+      if (c->compositeinfo) DisposeLayerInfo(c->compositeinfo);
+      FreeBitMap(c->composite);
+      c->compositelayer = nullptr;
+      c->compositeinfo = nullptr;
+      c->composite = nullptr;
+      c->compositerp = nullptr;
+    }
   }
   c->fullredraw = TRUE;
 }
@@ -319,7 +332,9 @@ IPTR canvasgetimage(canvasinstance* c, MUIP_CANVAS_GETIMAGE* msg) {
     }
     layernotify(c, true);
   }
-  if (msg->buffer && msg->width && msg->height && *msg->width > 0 && *msg->height > 0) {
+  // The row length is the caller's width in bytes: one that does not fit a LONG is refused.
+  if (msg->buffer && msg->width && msg->height && *msg->width > 0 && *msg->height > 0 &&
+      *msg->width <= LONG(0x7FFFFFFF / 4)) {
     LONG w = std::min(c->width, *msg->width), h = std::min(c->height, *msg->height);
     ReadPixelArray(msg->buffer, 0, 0, *msg->width * 4, c->compositerp, 0, 0, w, h, RECTFMT_ARGB);
     *msg->width = w;

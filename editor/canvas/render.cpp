@@ -7,12 +7,14 @@
 #include <thread>
 #include <vector>
 
+#include "editor/canvas/brush.h"
 #include "editor/canvas/canvasinternal.h"
 #include "editor/canvas/canvaslayer.h"
 #include "editor/canvas/navview.h"
 #include "editor/canvas/view.h"
 #include "editor/canvas/zoom.h"
 #include "imaging/layerblend.h"
+#include "widgets/dial.h"
 #include "platform/cybergraphics/cybergraphics.h"
 #include "platform/layers/layers.h"
 #include "platform/mui/area.h"
@@ -126,10 +128,14 @@ void rebuildbackground(canvasinstance* c) {
 
 // ---- composing ----
 
-void composebox(canvasinstance* c, LONG x0, LONG y0, LONG x1, LONG y1, bool preview, ULONG previewalpha) {
-  if (!c->composite) return;
-  rect box = intersect({x0, y0, x1, y1}, {0, 0, c->width - 1, c->height - 1});
-  if (box.empty()) return;
+namespace {
+
+// Blends the rows listed (ascending, inside the picture) over columns x0..x1.
+void composerows(canvasinstance* c, LONG x0, LONG x1, const std::vector<LONG>& rows, bool preview,
+                 ULONG previewalpha) {
+  x0 = std::max<LONG>(x0, 0);
+  x1 = std::min<LONG>(x1, c->width - 1);
+  if (!c->composite || x1 < x0 || rows.empty()) return;
   // The stack, bottom first, with the preview after the active layer.
   std::vector<layerref> stack;
   const LONG n = layercount(c);
@@ -147,22 +153,60 @@ void composebox(canvasinstance* c, LONG x0, LONG y0, LONG x1, LONG y1, bool prev
   BitMap* bg = c->backgroundbm;
   const uint32_t fill = c->background == BACKGROUND_WHITE ? 0x00FFFFFFu : 0x00000000u;
   BitMap* out = c->composite;
-  const int64_t area = int64_t(box.x1 - box.x0 + 1) * (box.y1 - box.y0 + 1);
-  bands(box.y0, box.y1, area * int64_t(stack.size() + 1), [&](LONG ya, LONG yb) {
-    const size_t w = size_t(box.x1 - box.x0 + 1);
-    for (LONG y = ya; y <= yb; y++) {
-      uint32_t* d = row(out, y) + box.x0;
-      if (bg) memcpy(d, row(bg, y) + box.x0, w * 4);
+  const size_t w = size_t(x1 - x0 + 1);
+  const int64_t area = int64_t(w) * int64_t(rows.size());
+  c->composedpixels += area;
+  bands(0, LONG(rows.size()) - 1, area * int64_t(stack.size() + 1), [&](LONG ia, LONG ib) {
+    for (LONG i = ia; i <= ib; i++) {
+      const LONG y = rows[size_t(i)];
+      uint32_t* d = row(out, y) + x0;
+      if (bg) memcpy(d, row(bg, y) + x0, w * 4);
       else fillspan32(d, w, fill);
       for (const layerref& l : stack) {
         LONG ly = y - l.y;
         if (ly < 0 || ly >= l.h) continue;
-        LONG a = std::max(box.x0, l.x), b = std::min(box.x1, l.x + l.w - 1);
+        LONG a = std::max(x0, l.x), b = std::min(x1, l.x + l.w - 1);
         if (a > b) continue;
         blendspan(row(out, y) + a, row(l.bm, ly) + (a - l.x), size_t(b - a + 1), l.level);
       }
     }
   });
+}
+
+}  // namespace
+
+void composebox(canvasinstance* c, LONG x0, LONG y0, LONG x1, LONG y1, bool preview, ULONG previewalpha) {
+  std::vector<LONG> rows;
+  for (LONG y = std::max<LONG>(y0, 0); y <= std::min<LONG>(y1, c->height - 1); y++) rows.push_back(y);
+  composerows(c, x0, x1, rows, preview, previewalpha);
+}
+
+void freshencomposite(canvasinstance* c, LONG x0, LONG y0, LONG x1, LONG y1) {
+  if (!c->composite) return;
+  if (c->stalerowcount > 0) {
+    std::vector<LONG> rows;
+    for (LONG y = std::max<LONG>(y0, 0); y <= std::min<LONG>(y1, c->height - 1); y++)
+      if (c->stalerows[y]) {
+        rows.push_back(y);
+        c->stalerows[y] = 0;
+      }
+    c->stalerowcount -= LONG(rows.size());
+    composerows(c, 0, c->width - 1, rows, false, 0);
+  }
+  if (!c->stale->RegionRectangle) return;
+  Region* part = NewRegion();
+  if (!part) return;
+  Rectangle k = {WORD(std::max<LONG>(x0, 0)), WORD(std::max<LONG>(y0, 0)), WORD(std::min(x1, c->width - 1)),
+                 WORD(std::min(y1, c->height - 1))};
+  if (k.MinX > k.MaxX || k.MinY > k.MaxY) {
+    DisposeRegion(part);
+    return;
+  }
+  OrRegionRegion(c->stale, part);
+  AndRectRegion(part, &k);
+  ClearRectRegion(c->stale, &k);
+  eachrect(part, [&](const rect& r) { composebox(c, r.x0, r.y0, r.x1, r.y1, false, 0); });
+  DisposeRegion(part);
 }
 
 namespace {
@@ -205,7 +249,40 @@ void markers(canvasinstance* c) {
       if (c->navhscroll) SetAttrs(c->navhscroll, MUIA_NoNotify, TRUE, MUIA_Prop_First, IPTR(c->navx), TAG_DONE);
       frame(c, c->navx, c->navy, c->navx + c->navviswidth, c->navy + c->navvisheight);
       break;
-    default: break;  // the brush modes' frames and outlines come with the drawing engine
+    case CANVASMODE_BRUSHRESIZE: {
+      // The new size as a frame: from the drag start (less the saved brush) while dragging,
+      // else ending at the pointer.
+      const LONG w = c->resizewidth, h = c->resizeheight;
+      if (c->strokestate) {
+        const LONG x1 = c->startx - c->savedbrush->width, y1 = c->starty - c->savedbrush->height;
+        frame(c, x1, y1, x1 + w, y1 + h);
+      } else {
+        frame(c, c->curx - w, c->cury - h, c->curx, c->cury);
+      }
+      break;
+    }
+    case CANVASMODE_BRUSHROTATE: {
+      // The saved brush's outline turned by the angle, at the drag start or left of the pointer.
+      const LONG w = c->savedbrush->width, h = c->savedbrush->height;
+      const LONG ox = c->strokestate ? c->startx : c->curx - w, oy = c->strokestate ? c->starty : c->cury;
+      const LONG corners[4][2] = {{0, -h}, {w, -h}, {w, 0}, {0, 0}};
+      LONG px[4], py[4];
+      for (int i = 0; i < 4; i++) {
+        rotatepoint(corners[i][0], corners[i][1], LONG(c->rotateangle), &px[i], &py[i]);
+        px[i] += ox;
+        py[i] += oy;
+      }
+      RastPort* rp = c->compositerp;
+      SetDrMd(rp, COMPLEMENT);
+      Move(rp, px[3], py[3]);
+      for (int i = 0; i < 4; i++) Draw(rp, px[i], py[i]);
+      SetDrMd(rp, JAM1);
+      orrect(c->preview, intersect({*std::min_element(px, px + 4), *std::min_element(py, py + 4),
+                                    *std::max_element(px, px + 4), *std::max_element(py, py + 4)},
+                                   {0, 0, c->width - 1, c->height - 1}));
+      break;
+    }
+    default: break;  // place grid: the editor never enters it
   }
 }
 
@@ -218,6 +295,7 @@ void scaleview(canvasinstance* c, rect v) {
   if (v.empty()) return;
   const int32_t zoom = c->zoom;
   const size_t w = size_t(v.x1 - v.x0 + 1);
+  c->scaledpixels += int64_t(w) * (v.y1 - v.y0 + 1);
   bands(v.y0, v.y1, int64_t(w) * (v.y1 - v.y0 + 1), [&](LONG ya, LONG yb) {
     for (LONG y = ya; y <= yb; y++) {
       LONG sy = c->top + std::min<LONG>(LONG(int64_t(y) * 100 / zoom), c->visheight - 1);
@@ -312,8 +390,53 @@ IPTR canvasdrawmethod(canvasinstance* c, ULONG flags) {
     ClearRegion(c->dirty);
     orrect(c->dirty, {0, 0, c->width - 1, c->height - 1});
   }
-  // D holds what changed and what the previous draw's preview and markers covered.
-  eachrect(c->dirty, [&](const rect& k) { composebox(c, k.x0, k.y0, k.x1, k.y1, false, 0); });
+  // D holds what changed and what the previous draw's preview and markers covered. Only the part
+  // in view is blended now; the rest waits in the stale region, and what of that region has come
+  // into view is blended now as well.
+  {
+    const rect v = c->shown ? rect{c->left, c->top, c->left + c->viswidth - 1, c->top + c->visheight - 1}
+                            : rect{0, 0, c->width - 1, c->height - 1};
+    Rectangle vr = {WORD(v.x0), WORD(v.y0), WORD(v.x1), WORD(v.y1)};
+    OrRegionRegion(c->stale, c->dirty);  // D: everything pending
+    ClearRegion(c->stale);
+    OrRegionRegion(c->dirty, c->stale);  // and a copy of it
+    AndRectRegion(c->dirty, &vr);        // now: the part in view
+    ClearRectRegion(c->stale, &vr);      // later: the rest
+  }
+  bool forcefull = false;
+  if (c->stalerowcount > 0) {
+    // Rows left waiting at a lower zoom that the view samples now (or every row in view at 100 %
+    // and above) are blended whole.
+    std::vector<LONG> rows;
+    for (LONG vy = 0; vy < c->zoomheight; vy++) {
+      LONG y = c->top + std::min<LONG>(LONG(int64_t(vy) * 100 / c->zoom), c->visheight - 1);
+      if (c->stalerows[y] && (rows.empty() || rows.back() != y)) rows.push_back(y);
+    }
+    for (LONG y : rows) c->stalerows[y] = 0;
+    c->stalerowcount -= LONG(rows.size());
+    composerows(c, 0, c->width - 1, rows, false, 0);
+    forcefull = !rows.empty();
+  }
+  if (c->zoom < 100 && c->zoombitmap && c->stalerows) {
+    // Below 100 % the view samples rows: only those are blended now; the rows between them wait.
+    std::vector<char> sampled(size_t(c->visheight), 0);
+    for (LONG vy = 0; vy < c->zoomheight; vy++)
+      sampled[size_t(std::min<LONG>(LONG(int64_t(vy) * 100 / c->zoom), c->visheight - 1))] = 1;
+    eachrect(c->dirty, [&](const rect& k) {
+      std::vector<LONG> rows;
+      for (LONG y = k.y0; y <= k.y1; y++) {
+        if (sampled[size_t(y - c->top)]) {
+          rows.push_back(y);
+        } else if (!c->stalerows[y]) {
+          c->stalerows[y] = 1;
+          c->stalerowcount++;
+        }
+      }
+      composerows(c, k.x0, k.x1, rows, false, 0);
+    });
+  } else {
+    eachrect(c->dirty, [&](const rect& k) { composebox(c, k.x0, k.y0, k.x1, k.y1, false, 0); });
+  }
   if (havepreview && c->previewmaxx >= 0 && c->previewmaxy >= 0) {
     rect p = intersect({c->previewminx, c->previewminy, c->previewmaxx, c->previewmaxy},
                        {0, 0, c->width - 1, c->height - 1});
@@ -332,11 +455,13 @@ IPTR canvasdrawmethod(canvasinstance* c, ULONG flags) {
   }
   OrRegionRegion(c->preview, c->dirty);  // shown now with the rest
   ClearRegion(c->preview);
-  output(c, (flags & MADF_DRAWOBJECT) != 0);
+  if (forcefull) c->shownvalid = FALSE;
+  output(c, (flags & MADF_DRAWOBJECT) != 0 || forcefull);
   ClearRegion(c->dirty);
   std::swap(c->dirty, c->carry);  // the carried pixels are the next draw's dirty region
   if (c->navtick) {
     c->navtick = FALSE;
+    freshencomposite(c, c->navx, c->navy, c->navx + c->navviswidth - 1, c->navy + c->navvisheight - 1);
     if (c->navview)
       DoMethod(c->navview, MUIM_NAVVIEW_UPDATE, c->compositerp, c->navx, c->navy, c->width, c->height, c->obj);
   }

@@ -3,7 +3,9 @@
 // The composite is a 32-bit bitmap of the picture's size (between Setup and Cleanup) holding the
 // background with the visible layers blended over it, bottom to top, each with its own alpha and
 // its opacity. Only the dirty region D is blended again at a draw (plus the carried region K of
-// the previous draw's preview and markers); the whole picture only after a full-redraw request.
+// the previous draw's preview and markers); the whole picture only after a full-redraw request,
+// and of that only the part in view: the rest stays stale until it is scrolled into view, the
+// navigator shows it, or freshencomposite is asked for it.
 // Output: at 100 % the changed rectangles are copied to the window; at other zooms the visible
 // part is scaled (nearest neighbour, as BitMapScale samples) into the zoomed view bitmap. After a
 // scroll whose distance in view pixels is whole (dx * zoom divisible by 100), only the strips
@@ -22,6 +24,9 @@ void requestfullredraw(canvasinstance* c);
 // Adds a canvas rectangle to D (clipped to the picture); then updateredraw draws it.
 void adddirty(canvasinstance* c, LONG x, LONG y, LONG width, LONG height);
 void updateredraw(canvasinstance* c);
+// Blends what is still stale in the composite inside the box (composite pixels that changed while
+// out of view are blended when they come into view, or when someone reads them through this).
+void freshencomposite(canvasinstance* c, LONG x0, LONG y0, LONG x1, LONG y1);
 // Rebuilds the background bitmap (nothing while held or not set up), then a full redraw.
 void rebuildbackground(canvasinstance* c);
 // Blends background and visible layers into the composite over the inclusive box; with

@@ -314,6 +314,10 @@ void pushbase(canvasinstance* c) {
 }
 }  // namespace
 
+void ensureundobase(canvasinstance* c) {
+  if (c->undolist && c->undoenabled && undocount(c) == 0) pushbase(c);
+}
+
 bool undonew(canvasinstance* c) {
   if (!(c->undolistclass = makeundolistclass())) return false;
   if (!(c->undolist = NewObject(c->undolistclass->mcc_Class, nullptr, MUIA_ContextMenu, TRUE, MUIA_UNDOLIST_CANVAS,
@@ -392,6 +396,9 @@ IPTR canvasreset(canvasinstance* c, MUIP_CANVAS_RESET* msg) {
     c->compositeinfo = nullptr;
     c->composite = nullptr;
     c->compositerp = nullptr;
+    taskfree(c->stalerows);
+    c->stalerows = nullptr;
+    c->stalerowcount = 0;
     layerssetup(c);
   }
   rebuildbackground(c);

@@ -193,8 +193,8 @@ bool viewnew(canvasinstance* c) {
   c->navhscroll = MUI_NewObject(MUIC_Prop, MUIA_Prop_Horiz, TRUE, MUIA_Prop_UseWinBorder,
                                 MUIV_Prop_UseWinBorder_Bottom, MUIA_Prop_Entries, c->width, TAG_DONE);
   Object* root = c->navvscroll && c->navhscroll
-                     ? MUI_NewObject(MUIC_Group, MUIA_Group_Spacing, 0, MUIA_Frame, MUIV_Frame_None, MUIA_Family_Child,
-                                     c->navview, MUIA_Family_Child, c->navvscroll, MUIA_Family_Child, c->navhscroll,
+                     ? MUI_NewObject(MUIC_Group, MUIA_Group_Spacing, 0, MUIA_Frame, MUIV_Frame_None, MUIA_Group_Child,
+                                     c->navview, MUIA_Group_Child, c->navvscroll, MUIA_Group_Child, c->navhscroll,
                                      TAG_DONE)
                      : nullptr;
   if (!root) {

@@ -278,6 +278,24 @@ void blitboxes(const BitMap* src, LONG sx, LONG sy, BitMap* dst, LONG dx, LONG d
                const std::vector<box>* dclips, const UBYTE* mask, LONG maskbpr, LONG mx, LONG my) {
   if (w <= 0 || h <= 0) return;
   bool pens = !chunky(src) && !chunky(dst) && !src->display;
+  if (mt == 0xC0 && !mask && chunky(src) && chunky(dst) && !src->display) {
+    // A plain copy between ARGB bitmaps: whole runs per row and clip (the clips are disjoint).
+    auto run = [&](LONG j, LONG a, LONG b) {
+      memmove(dst->pixels + size_t(dy + j) * dst->stride + a, src->pixels + size_t(sy + j) * src->stride + sx + (a - dx),
+              size_t(b - a + 1) * 4);
+    };
+    for (LONG j = 0; j < h; j++) {
+      const LONG ty = dy + j;
+      if (!dclips) {
+        run(j, dx, dx + w - 1);
+        continue;
+      }
+      for (const box& c : *dclips)
+        if (ty >= c.y0 && ty <= c.y1 && std::max(dx, c.x0) <= std::min(dx + w - 1, c.x1))
+          run(j, std::max(dx, c.x0), std::min(dx + w - 1, c.x1));
+    }
+    return;
+  }
   std::vector<ULONG> row(static_cast<size_t>(w));
   for (LONG j = 0; j < h; j++) {
     LONG ty = dy + j;

@@ -1,6 +1,7 @@
 // Damage records of a LayerInfo, the hook that tells viewers, and the kept composed picture.
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "platform/graphics/gfxinternal.h"
 #include "platform/layers/layers.h"
@@ -66,10 +67,17 @@ void damagescreen(LayerInfo* li, LONG x0, LONG y0, LONG x1, LONG y1) {
   if (b.empty()) return;
   Rectangle r{WORD(b.x0), WORD(b.y0), WORD(b.x1), WORD(b.y1)};
   layerdamage& dm = li->damage;
-  if (dm.framew > 0) addbox(dm.pending, r);
   dm.serial++;
-  dm.log.emplace_back(dm.serial, r);
-  if (dm.log.size() > LOG_MAX) dm.log.pop_front();
+  try {
+    if (dm.framew > 0) addbox(dm.pending, r);
+    dm.log.emplace_back(dm.serial, r);
+    if (dm.log.size() > LOG_MAX) dm.log.pop_front();
+  } catch (const std::bad_alloc&) {  // a record that cannot be kept: everything counts as changed
+    dm.frame.clear();
+    dm.framew = dm.frameh = 0;
+    dm.pending.clear();
+    dm.log.clear();
+  }
   hookstate& h = hooks();
   std::lock_guard g(h.lock);
   if (h.fn) h.fn(li);
@@ -106,9 +114,14 @@ bool takedamage(LayerInfo* li, uint64_t* since, std::vector<Rectangle>* boxes) {
   if (from == 0 || from > dm.serial) return false;
   if (from == dm.serial) return true;
   if (dm.log.empty() || dm.log.front().first > from + 1) return false;
-  if (boxes)
+  if (!boxes) return true;
+  try {
     for (const auto& [serial, r] : dm.log)
       if (serial > from) addbox(*boxes, r);
+  } catch (const std::bad_alloc&) {
+    boxes->clear();
+    return false;
+  }
   return true;
 }
 
@@ -130,9 +143,16 @@ void readcomposed(LayerInfo* li, const BitMap* bg, LONG x0, LONG y0, LONG x1, LO
   layerdamage& dm = li->damage;
   LONG W = bmwidth(bg), H = bmheight(bg);
   if (dm.framew != W || dm.frameh != H) {
-    dm.frame.assign(size_t(W) * size_t(H), 0);
-    dm.framew = W, dm.frameh = H;
-    dm.pending.assign(1, Rectangle{0, 0, WORD(W - 1), WORD(H - 1)});
+    try {
+      dm.frame.assign(size_t(W) * size_t(H), 0);
+      dm.pending.assign(1, Rectangle{0, 0, WORD(W - 1), WORD(H - 1)});
+      dm.framew = W, dm.frameh = H;
+    } catch (const std::bad_alloc&) {  // no room to keep the picture: composed for this read only
+      dm.frame.clear();
+      dm.framew = dm.frameh = 0;
+      composerect(li, bg, x0, y0, x1, y1, out, stride, true, nullptr, nullptr);
+      return;
+    }
   }
   for (const Rectangle& r : dm.pending) {
     composerect(li, bg, r.MinX, r.MinY, r.MaxX, r.MaxY, dm.frame.data() + size_t(r.MinY) * W + r.MinX, W, true,

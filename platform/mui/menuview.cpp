@@ -12,6 +12,7 @@
 #include "platform/mui/menu.h"
 #include "platform/mui/muidriver.h"
 #include "platform/mui/window.h"
+#include "platform/mui/text.h"
 
 namespace platform::mui {
 namespace {
@@ -73,7 +74,9 @@ void drawrow(panel& p, int i) {
     drawbevel(rp, left - fh - PAD / 2, ct, s, s, true);
     if (l.checked) fillrect(rp, left - fh - PAD / 2 + 2, ct + 2, s - 4, s - 4, ink);
   }
-  drawtext(rp, p.font, left, t + 2, l.title.c_str(), l.title.size(), ink, l.depth == 0);
+  // Titles go through the text engine as MUI's menus do: their escapes are not shown as text.
+  const std::string title = plaintext(l.title.c_str());
+  drawtext(rp, p.font, left, t + 2, title.c_str(), title.size(), ink, l.depth == 0 || l.title.find("\033b") != std::string::npos);
   if (!l.shortcut.empty()) {
     RastPort m;
     InitRastPort(&m);
@@ -264,7 +267,8 @@ void arrange(panel& p, TextFont* font, LONG x, LONG y) {
   LONG width = 40;
   LONG top = y + 2;
   for (const menuline& l : menutree(p.strip)) {
-    LONG w = 2 * PAD + TextLength(&m, l.title.c_str(), ULONG(l.title.size()));
+    const std::string title = plaintext(l.title.c_str());
+    LONG w = 2 * PAD + TextLength(&m, title.c_str(), ULONG(title.size())) + 2;
     if (l.depth > 0) w += LONG(l.depth - 1) * 8 + fh + PAD;
     if (!l.shortcut.empty()) w += 2 * PAD + TextLength(&m, l.shortcut.c_str(), ULONG(l.shortcut.size()));
     width = std::max(width, w);
@@ -409,6 +413,10 @@ IPTR livepopup(Object* strip, LONG x, LONG y, Screen* on) {
   panel p;
   p.strip = strip;
   arrange(p, defaultfont(), 0, 0);
+  // A panel asked for near the screen's right or bottom edge moves in so that all of it shows (one
+  // taller than the screen keeps its top where it was asked for).
+  x = std::max<LONG>(0, std::min<LONG>(x, scr->Width - p.width));
+  if (p.height <= scr->Height) y = std::max<LONG>(0, std::min<LONG>(y, scr->Height - p.height));
   p.window = OpenWindowTags(nullptr, WA_PubScreen, scr, WA_Left, x, WA_Top, y, WA_Width, p.width, WA_Height,
                             p.height, WA_Borderless, TRUE, WA_Activate, TRUE, WA_ReportMouse, TRUE, WA_RMBTrap, TRUE,
                             WA_IDCMP,

@@ -240,7 +240,7 @@ IPTR sliderdispatch(IClass* cl, Object* obj, Msg msg) {
       if (!d->quiet) {
         const char* s = reinterpret_cast<const char*>(DoMethod(obj, MUIM_Numeric_Stringify, valueof(obj)));
         if (s) {
-          const std::string plain = s;
+          const std::string plain = plaintext(s);  // a format with escapes shows as text does
           RastPort m;
           InitRastPort(&m);
           if (_font(obj)) SetFont(&m, _font(obj));

@@ -46,8 +46,13 @@ encodeerror encodepixels(const encoderspec& spec, const uint32_t* pixels, uint32
                          std::vector<uint8_t>& out);
 
 // The two PNG paths (the same file layout): libpng, and our own chunk writer over libdeflate.
-// encodepixels uses the faster one (see imageencode.cpp).
+// encodepixels uses ours, in strips (see pngencode.cpp).
 encodeerror encodepnglibpng(const uint32_t* pixels, uint32_t width, uint32_t height, int level, std::vector<uint8_t>& out);
 encodeerror encodepnglibdeflate(const uint32_t* pixels, uint32_t width, uint32_t height, int level, std::vector<uint8_t>& out);
+// Our writer with the rows cut into `strips` strips (0: by size, one per core up to 8, at least
+// 512 KB of filtered rows each), filtered and compressed in parallel and joined into one zlib
+// stream; encodepnglibdeflate is one strip. Both threads and memory are asked for up front.
+encodeerror encodepngstrips(const uint32_t* pixels, uint32_t width, uint32_t height, int level, unsigned strips,
+                            std::vector<uint8_t>& out);
 
 }  // namespace platform

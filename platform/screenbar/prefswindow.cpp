@@ -98,6 +98,7 @@ bool prefswindow::open(ULONG id) {
     return false;
   }
   DoMethod(app, OM_ADDMEMBER, win);
+  h.onpageclosing([this] { close(); });  // a bar removed takes its page: the window closes first
   SetAttrs(win, MUIA_Window_Open, TRUE, TAG_DONE);
   IPTR isopen = 0;
   if (!GetAttr(MUIA_Window_Open, win, &isopen) || !isopen) {
@@ -136,8 +137,9 @@ void prefswindow::close() {
   GetAttr(MUIA_Window_RootObject, win, reinterpret_cast<IPTR*>(&root));
   if (root) DoMethod(root, OM_REMMEMBER, page);  // the host disposes its page
   MUI_DisposeObject(win);
-  h.closesettingspage();
   win = page = save = use = cancel = nullptr;
+  h.onpageclosing(nullptr);
+  h.closesettingspage();
 }
 
 }  // namespace platform::screenbar

@@ -93,6 +93,9 @@ bool sbarhost::useclass(MUI_CustomClass* c) {
 }
 
 void sbarhost::closemodule() {
+  if (page) {
+    if (std::function<void()> fn = pageclosing) fn();
+  }
   closesettingspage();
   while (!list.empty()) removebar(list.back().id);
   dropapplication();
@@ -185,7 +188,10 @@ ULONG sbarhost::addbar(const TagItem* tags, Screen* screen) {
 }
 
 void sbarhost::freebar(sbarbar& b) {
-  if (page && pagebar == b.id) closesettingspage();  // the page may point into its bar
+  if (page && pagebar == b.id) {  // the page's notifications carry its bar: it goes first
+    if (std::function<void()> fn = pageclosing) fn();  // a copy: the callee may replace it
+    closesettingspage();
+  }
   SetAttrs(b.window, MUIA_Window_Open, FALSE);
   DoMethod(app, OM_REMMEMBER, b.window);
   MUI_DisposeObject(b.window);  // and the button with it

@@ -32,6 +32,7 @@
 // thread-safe.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,10 @@ class sbarhost {
   LONG usesettingspage();
   void closesettingspage();
   Object* settingspage() const { return page; }
+  // Called when the host is about to close the page of a bar it removes (the page's gadgets may
+  // point into their bar), before the page is disposed: whoever shows the page lets go of it
+  // (closesettingspage is then called as usual). NULL: nobody to tell.
+  void onpageclosing(std::function<void()> fn) { pageclosing = std::move(fn); }
 
  private:
   struct pageitem {
@@ -163,6 +168,7 @@ class sbarhost {
   Object* pageowner = nullptr;  // the scratch object that built the page, or NULL
   ULONG pagebar = 0;            // the bar that built it, or 0
   std::vector<pageitem> pageitems;
+  std::function<void()> pageclosing;
   bool writeok = true;
 };
 

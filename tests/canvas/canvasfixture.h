@@ -14,6 +14,8 @@
 #include "frame/library.h"
 #include "platform/intuition/intuition.h"
 #include "platform/mui/application.h"
+#include "platform/mui/classes.h"
+#include "platform/mui/list.h"
 #include "platform/mui/area.h"
 #include "platform/mui/muidriver.h"
 #include "platform/mui/request.h"

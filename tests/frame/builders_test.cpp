@@ -197,6 +197,12 @@ TEST_F(builders, ClickingTheLabelTicksTheBox) {
   EXPECT_EQ(get(box, MUIA_Selected), IPTR(TRUE));
   EXPECT_TRUE(platform::mui::click(label));
   EXPECT_EQ(get(box, MUIA_Selected), IPTR(FALSE));
+  // The box shows the state however it was set (the host loads settings into the group).
+  Object* image = children(box).front();
+  platform::mui::set(box, MUIA_Selected, TRUE);
+  EXPECT_EQ(get(image, MUIA_Selected), IPTR(TRUE));
+  platform::mui::set(box, MUIA_Selected, FALSE);
+  EXPECT_EQ(get(image, MUIA_Selected), IPTR(FALSE));
   platform::mui::set(win, MUIA_Window_Open, FALSE);
 }
 

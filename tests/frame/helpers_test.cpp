@@ -149,4 +149,14 @@ TEST(GetCatStr, BuiltInTextOfTheCallSite) {
   EXPECT_STREQ(getcatstr("\x1b" "bGrab Screen", 30), "\x1b" "bGrab Screen");
 }
 
+TEST(LongestString, FirstOfTheLongestWins) {
+  const CONST_STRPTR labels[] = {"Linemode:", "Stepsize:", "Filter:", nullptr};
+  EXPECT_EQ(longeststring(labels), labels[0]) << "equal lengths: the first one";
+  const CONST_STRPTR grow[] = {"a", "", "abc", "ab", "abd", nullptr};
+  EXPECT_EQ(longeststring(grow), grow[2]);
+  const CONST_STRPTR none[] = {nullptr};
+  EXPECT_STREQ(longeststring(none), "");
+  EXPECT_EQ(longeststring(nullptr), nullptr);
+}
+
 }  // namespace

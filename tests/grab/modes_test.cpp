@@ -277,4 +277,26 @@ TEST_F(modes, ShiftedEllipseDragIsACircleUntilShiftGoesUp) {
   EXPECT_EQ(got[0].height, 11);  // trunc(sqrt(2 * 8^2)) = 11
 }
 
+TEST_F(modes, ShapeBoxesThatLeaveTheScreenAreClipped) {
+  desktop(true);
+  // An ellipse around (3, 100): its box starts 11 pixels left of the screen.
+  rungrab(screen, newjob(GRABMODE_ELLIPSE), [] { drag(3, 100, {{13, 105}}); });
+  auto got = saves();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].x, 0);
+  EXPECT_EQ(got[0].y, 93);
+  EXPECT_EQ(got[0].width, 18);
+  EXPECT_EQ(got[0].height, 15);
+  EXPECT_EQ(at(got[0], 3, 7) >> 24, 0xFFu) << "the centre is still inside";
+  EXPECT_EQ(at(got[0], 17, 0) >> 24, 0u);
+  forget();
+  // A freehand outline along the last column: the mask's extra column lies off the screen.
+  rungrab(screen, newjob(GRABMODE_FREEHAND), [] { drag(300, 20, {{319, 20}, {319, 60}, {300, 60}}); });
+  got = saves();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].x, 300);
+  EXPECT_EQ(got[0].width, 20);
+  EXPECT_EQ(got[0].height, 42);
+}
+
 }  // namespace

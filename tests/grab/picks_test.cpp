@@ -52,6 +52,14 @@ class picks : public grabbing {
     UnlockIBase(key);
     return found;
   }
+  // The lens's position, read under the intuition lock ({-1, -1} without a lens).
+  std::pair<LONG, LONG> lensat() {
+    ULONG key = LockIBase(0);
+    Window* l = lens();
+    std::pair<LONG, LONG> at = l ? std::pair<LONG, LONG>{l->LeftEdge, l->TopEdge} : std::pair<LONG, LONG>{-1, -1};
+    UnlockIBase(key);
+    return at;
+  }
   std::vector<LONG> lastrect() {
     std::vector<LONG> r;
     while (Message* m = GetMsg(port)) {
@@ -292,8 +300,8 @@ TEST_F(picks, MagnifierLensFlipsAtTheEdgesAndShowsSixteenfoldPixels) {
   };
   for (const step& s : steps) {
     platform::movepointer(s.x, s.y);
-    ASSERT_TRUE(waituntil([&] { return lens()->LeftEdge == s.lensx && lens()->TopEdge == s.lensy; }))
-        << s.x << "," << s.y << ": lens at " << lens()->LeftEdge << "," << lens()->TopEdge;
+    ASSERT_TRUE(waituntil([&] { return lensat() == std::pair<LONG, LONG>{s.lensx, s.lensy}; }))
+        << s.x << "," << s.y << ": lens at " << lensat().first << "," << lensat().second;
   }
   // Back at the red square's corner: the centre of the lens is the pointer's pixel, 16 times.
   platform::movepointer(700, 100);
@@ -311,7 +319,7 @@ TEST_F(picks, MagnifierLensFlipsAtTheEdgesAndShowsSixteenfoldPixels) {
   p = start(screen, job);
   ASSERT_TRUE(waitforinput(screen));
   platform::movepointer(799, 599);
-  ASSERT_TRUE(waituntil([&] { return lens() && lens()->LeftEdge == 607 && lens()->TopEdge == 407; }));
+  ASSERT_TRUE(waituntil([&] { return lensat() == std::pair<LONG, LONG>{607, 407}; }));
   l = lens();
   ASSERT_TRUE(waituntil([&] { return rgb(120, 120) == 0; }));
   platform::typekey(RAWKEY_ESC);

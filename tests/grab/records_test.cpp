@@ -104,6 +104,28 @@ TEST_F(records, RegionBoundsWidenEvenWithoutANode) {
   });
 }
 
+// The iris opens at the centre of all grabbed regions' union box, not at min x + the widest width.
+TEST_F(records, RegionCentreIsTheUnionsCentre) {
+  incontext([&] {
+    grabjob job;
+    initgrabjob(&job);
+    LONG cx = -1, cy = -1;
+    EXPECT_FALSE(grabregioncentre(&job, &cx, &cy));
+    addgrabregion(&job, 100, 100, 50, 20);
+    EXPECT_TRUE(grabregioncentre(&job, &cx, &cy));
+    EXPECT_EQ(cx, 125);
+    EXPECT_EQ(cy, 110);
+    addgrabregion(&job, 300, 200, 20, 40);  // union 100..320 x 100..240
+    grabregioncentre(&job, &cx, &cy);
+    EXPECT_EQ(cx, 210);
+    EXPECT_EQ(cy, 170);
+    freegrabregions(&job);  // without nodes: the bounds
+    EXPECT_TRUE(grabregioncentre(&job, &cx, &cy));
+    EXPECT_EQ(cx, 125);
+    EXPECT_EQ(cy, 120);
+  });
+}
+
 TEST_F(records, ResultTable) {
   struct row {
     LONG result;

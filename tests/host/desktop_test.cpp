@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -73,6 +74,33 @@ TEST_F(desktop, HeadlessWritesAPictureOfTheScreen) {
   EXPECT_EQ(p.height, 600u);
   EXPECT_GT(colours(p), 50u);
   EXPECT_EQ(p.argb[0] >> 24, 0xFFu);  // the screen is opaque
+}
+
+// The headless grab: the module's own save pipeline writes a PNG of the screen into the folder
+// and the last line printed is its path; libpng reads it back.
+TEST_F(desktop, HeadlessGrabSavesTheScreenAndPrintsThePath) {
+  const fs::path out = dir / "grabs";
+  const std::string printed = (dir / "printed.txt").string();
+  const std::string cmd = hostprogram + " --grab screen --out " + out.string() + " --size 640x480 --root " +
+                          (dir / "root").string() + " > " + printed + " 2>/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::ifstream f(printed);
+  std::string line, last;
+  while (std::getline(f, line))
+    if (!line.empty()) last = line;
+  ASSERT_TRUE(fs::exists(last)) << last;
+  EXPECT_EQ(fs::path(last).parent_path(), out);
+  EXPECT_EQ(fs::path(last).filename().string().rfind("ScreenGrab_", 0), 0u) << last;
+  EXPECT_EQ(fs::path(last).extension(), ".png");
+  picture p;
+  ASSERT_TRUE(readpng(last, p));
+  EXPECT_EQ(p.width, 640u);
+  EXPECT_EQ(p.height, 480u);
+  EXPECT_GT(colours(p), 50u);
+  // A second grab in the same second gets the next number; an unknown mode is refused.
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_EQ(std::distance(fs::directory_iterator(out), {}), 2);
+  EXPECT_NE(run("--grab window --out " + out.string() + " --root " + (dir / "root").string()), 0);
 }
 
 // An X server of a given size for one test; up() is false (and the test skips) without Xvfb.
@@ -182,6 +210,38 @@ TEST_F(desktop, TheDefaultScreenFitsTheDisplay) {
   ASSERT_TRUE(readpng(shot, live));
   EXPECT_EQ(live.width, 1024u);
   EXPECT_EQ(live.height, 768u);
+}
+
+// The MUI demo's widget page: its marker swatch (host/widgetpage.h) shows in the headless picture
+// and in the live window alike, and the countdown beside it is running in the live one.
+size_t markerpixels(const picture& p) {
+  return size_t(std::count(p.argb.begin(), p.argb.end(), 0xFF1FA35Cu));
+}
+
+TEST_F(desktop, TheWidgetPageShowsBesideTheMuiDemo) {
+  std::string png = (dir / "screen.png").string();
+  std::string root = " --root " + (dir / "root").string();
+  ASSERT_EQ(run("--headless --size 1920x1080 --png " + png + root), 0);
+  picture head;
+  ASSERT_TRUE(readpng(png, head));
+  EXPECT_GE(markerpixels(head), size_t(30 * 18)) << "the marker swatch is not on the screen";
+  // Too narrow a screen has no room for it left of the demo window.
+  ASSERT_EQ(run("--headless --size 800x600 --png " + png + root), 0);
+  picture narrow;
+  ASSERT_TRUE(readpng(png, narrow));
+  EXPECT_EQ(markerpixels(narrow), 0u);
+
+  xserver x("1920x1080");
+  if (!x.up()) GTEST_SKIP() << "no Xvfb";
+  std::string shot = (dir / "window.png").string();
+  ASSERT_EQ(run("--size 1920x1080 --seconds 2 --no-url-opener --windowshot " + shot + root, x.env()), 0);
+  picture live;
+  ASSERT_TRUE(readpng(shot, live));
+  ASSERT_EQ(live.width, 1920u);
+  EXPECT_GE(markerpixels(live), size_t(30 * 18));
+  size_t changed = 0;  // the emblem turned and the countdown moved on: the live page is not the first frame
+  for (size_t i = 0; i < live.argb.size() && i < head.argb.size(); i++) changed += live.argb[i] != head.argb[i];
+  EXPECT_GT(changed, 500u);
 }
 
 }  // namespace

@@ -215,6 +215,8 @@ TEST_F(dial, DegenerateDialsDrawAndTrackNothing) {
   im.Class = IDCMP_MOUSEBUTTONS;
   im.Code = 0x68;
   EXPECT_EQ(DoMethod(knob, MUIM_HandleEvent, &im, 0), 0u);
+  im.Code = 0xE8;  // a release, outside any window
+  EXPECT_EQ(DoMethod(knob, MUIM_HandleEvent, &im, 0), 0u);
   EXPECT_EQ(get(knob, MUIA_DIAL_DISTANCE), 0u);
   MUI_DisposeObject(knob);
 }

@@ -141,10 +141,11 @@ TEST_F(gadgets, BrushPreviewDrawsTheBrushCentredOverTheChecker) {
 std::vector<std::vector<IPTR>> sent;
 IPTR recorder(IClass* cl, Object* obj, Msg msg) {
   const IPTR* w = reinterpret_cast<const IPTR*>(msg);
-  if (msg->MethodID == MUIM_PAINTCLASS_REMOVEBRUSH || msg->MethodID == MUIM_PAINTCLASS_BRUSHOP ||
-      msg->MethodID == MUIM_PAINTCLASS_SAVEBRUSH) {
-    sent.push_back({w[0], w[1], w[2]});
-    return 0;
+  switch (msg->MethodID) {
+    case MUIM_PAINTCLASS_REMOVEBRUSH: sent.push_back({w[0], w[1]}); return 0;  // {brush}
+    case MUIM_PAINTCLASS_BRUSHOP:
+    case MUIM_PAINTCLASS_SAVEBRUSH: sent.push_back({w[0], w[1], w[2]}); return 0;  // two words
+    default: break;
   }
   return DoSuperMethodA(cl, obj, msg);
 }
@@ -180,7 +181,7 @@ TEST_F(gadgets, BrushEntryShowsItsLabelAndActsOnItsMenu) {
   sent.clear();
   for (Object* item : items) EXPECT_TRUE(DoMethod(entry, MUIM_ContextMenuChoice, IPTR(item)));
   ASSERT_EQ(sent.size(), 3u);
-  EXPECT_EQ(sent[0], (std::vector<IPTR>{MUIM_PAINTCLASS_REMOVEBRUSH, IPTR(other), sent[0][2]}));
+  EXPECT_EQ(sent[0], (std::vector<IPTR>{MUIM_PAINTCLASS_REMOVEBRUSH, IPTR(other)}));
   EXPECT_EQ(sent[1][0], MUIM_PAINTCLASS_BRUSHOP);
   EXPECT_EQ(sent[1][1], IPTR(BRUSHOP_CLONE));
   EXPECT_EQ(sent[1][2], IPTR(other)) << "Clone copies the entry's own brush";

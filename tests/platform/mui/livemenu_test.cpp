@@ -222,6 +222,38 @@ TEST_F(LiveMenus, ALivePopupWaitsForTheChoiceAtItsCoordinates) {
   MUI_DisposeObject(strip);
 }
 
+// A pop-up asked for at the screen's right edge (a title-bar button's menu) moves in to show whole.
+TEST_F(LiveMenus, ALivePopupAtTheEdgeMovesOntoTheScreen) {
+  Object* strip = MUI_NewObject(
+      MUIC_Menustrip, MUIA_Family_Child,
+      MUI_NewObject(MUIC_Menu, MUIA_Menu_Title, "Zoom", MUIA_Family_Child, menuitem("50%", 11), TAG_DONE), TAG_DONE);
+  Screen* scr = LockPubScreen(nullptr);
+  ASSERT_TRUE(scr);
+  ScreenToFront(scr);
+  livepopups(true);
+  LONG left = -1, right = -1;
+  Process* user = spawn("user", [&]() -> LONG {
+    for (int i = 0; i < 1000; ++i) {
+      Window* a = platform::intuitionbase()->ActiveWindow;
+      if (a && a->TopEdge == 10 && a->Flags & WFLG_BORDERLESS) {
+        left = a->LeftEdge, right = a->LeftEdge + a->Width;
+        platform::click(5, scr->Height - 5);  // outside: closes with no choice
+        return 0;
+      }
+      platform::waitfor(1000, 0);
+    }
+    return 1;
+  });
+  ASSERT_TRUE(user);
+  EXPECT_EQ(DoMethod(strip, MUIM_Menustrip_Popup, 0, 0, scr->Width - 3, 10), 0u);
+  EXPECT_EQ(platform::waitprocess(user), 0);
+  EXPECT_EQ(right, scr->Width) << "its right edge on the screen's";
+  EXPECT_GT(left, 0);
+  livepopups(false);
+  UnlockPubScreen(nullptr, scr);
+  MUI_DisposeObject(strip);
+}
+
 // A pop-up whose parent is shown on a back screen opens there, not on the default screen.
 TEST_F(LiveMenus, ALivePopupOpensOnItsParentsScreen) {
   Object* strip = MUI_NewObject(MUIC_Menustrip, MUIA_Family_Child,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csetjmp>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,6 +12,7 @@
 #include <jpeglib.h>
 #include <png.h>
 #include <tiffio.h>
+#include <zlib.h>
 #include <unistd.h>
 
 #include "platform/datatypes/picturedecode.h"
@@ -349,6 +351,100 @@ TEST(Encoders, SizesAndMemoryFailures) {
     EXPECT_TRUE(out.empty()) << text;
   }
   clearfaults();
+}
+
+}  // namespace
+
+namespace {
+
+// A picture with something for every row filter: gradients, flat areas, grain, sharp strokes and
+// alpha that varies across it.
+std::vector<uint32_t> busypicture(uint32_t w, uint32_t h) {
+  std::vector<uint32_t> px(size_t(w) * h);
+  uint32_t seed = 12345;
+  for (uint32_t y = 0; y < h; y++)
+    for (uint32_t x = 0; x < w; x++) {
+      seed = seed * 1103515245u + 12345u;
+      uint32_t grain = (seed >> 16) & 15, r = (x * 255 / w + grain) & 255, g = (y * 3) & 255;
+      uint32_t b = (x / 8 + y / 8) % 2 ? 200 : 40, a = (x * 7 + y) & 255;
+      if (y % 17 < 3 && x % 5 < 2) r = g = b = 20;  // text-like strokes
+      px[size_t(y) * w + x] = a << 24 | r << 16 | g << 8 | b;
+    }
+  return px;
+}
+
+// An independent reader: every chunk's CRC checked, the IDAT stream inflated by zlib (which
+// checks the Adler-32), the rows unfiltered here. Empty on any fault.
+std::vector<uint32_t> readpngourselves(const bytes& f, uint32_t& w, uint32_t& h) {
+  std::vector<uint32_t> none;
+  if (f.size() < 8 + 25 || std::memcmp(f.data(), "\x89PNG\r\n\x1a\n", 8)) return none;
+  bytes z;
+  for (size_t at = 8; at + 12 <= f.size();) {
+    uint32_t n = be32(f, at);
+    if (at + 12 + n > f.size()) return none;
+    if (uint32_t(crc32(0, f.data() + at + 4, uInt(n + 4))) != be32(f, at + 8 + n)) return none;
+    const char* type = reinterpret_cast<const char*>(f.data() + at + 4);
+    if (!std::memcmp(type, "IHDR", 4)) w = be32(f, at + 8), h = be32(f, at + 12);
+    if (!std::memcmp(type, "IDAT", 4)) z.insert(z.end(), f.begin() + long(at + 8), f.begin() + long(at + 8 + n));
+    at += 12 + n;
+  }
+  size_t stride = size_t(w) * 4;
+  bytes raw((stride + 1) * h);
+  uLongf rawn = uLongf(raw.size());
+  if (uncompress(raw.data(), &rawn, z.data(), uLong(z.size())) != Z_OK || rawn != raw.size()) return none;
+  std::vector<uint32_t> px(size_t(w) * h);
+  bytes prev(stride, 0), cur(stride);
+  for (uint32_t y = 0; y < h; y++) {
+    const uint8_t* in = raw.data() + y * (stride + 1);
+    for (size_t i = 0; i < stride; i++) {
+      int a = i >= 4 ? cur[i - 4] : 0, b = prev[i], c = i >= 4 ? prev[i - 4] : 0, p = 0;
+      switch (in[0]) {
+        case 1: p = a; break;
+        case 2: p = b; break;
+        case 3: p = (a + b) / 2; break;
+        case 4: {
+          int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+          p = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+          break;
+        }
+        default: break;
+      }
+      cur[i] = uint8_t(in[1 + i] + p);
+    }
+    for (uint32_t x = 0; x < w; x++)
+      px[size_t(y) * w + x] = uint32_t(cur[4 * x + 3]) << 24 | uint32_t(cur[4 * x]) << 16 | uint32_t(cur[4 * x + 1]) << 8 | cur[4 * x + 2];
+    prev.swap(cur);
+  }
+  return px;
+}
+
+TEST(Encoders, PngStripsJoinIntoOneStreamThatLibpngAndAnotherReaderReadExactly) {
+  struct shape {
+    uint32_t w, h;
+    unsigned strips;  // 0: chosen by size
+  } shapes[] = {{300, 200, 1}, {300, 200, 3}, {300, 200, 7}, {5, 3, 8}, {1, 50, 8}, {33, 64, 2}, {1024, 1024, 0}};
+  for (const shape& s : shapes) {
+    auto px = busypicture(s.w, s.h);
+    for (int level : {0, 1, 6, 9}) {
+      if (s.strips == 0 && (level == 0 || level == 9)) continue;  // the big one: libdeflate alone, and with zlib
+      bytes file;
+      ASSERT_EQ(encodepngstrips(px.data(), s.w, s.h, level, s.strips, file), encodeerror::none);
+      std::string what = std::to_string(s.w) + "x" + std::to_string(s.h) + " strips " + std::to_string(s.strips) +
+                         " level " + std::to_string(level);
+      uint32_t w = 0, h = 0;
+      bool rgba = false;
+      EXPECT_EQ(readpng(file, w, h, rgba), px) << what;
+      EXPECT_EQ(readpngourselves(file, w, h), px) << what;
+    }
+  }
+}
+
+TEST(Encoders, PngStripsCostLittleSize) {
+  auto px = busypicture(640, 480);
+  bytes one, many;
+  ASSERT_EQ(encodepngstrips(px.data(), 640, 480, 6, 1, one), encodeerror::none);
+  ASSERT_EQ(encodepngstrips(px.data(), 640, 480, 6, 6, many), encodeerror::none);
+  EXPECT_LT(double(many.size()), double(one.size()) * 1.02);
 }
 
 }  // namespace

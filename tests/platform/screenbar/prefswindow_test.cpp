@@ -240,4 +240,23 @@ TEST_F(Prefswindow, NoModuleNoWindow) {
   EXPECT_EQ(pw.poll(), prefswindow::none);
 }
 
+// The page's gadgets may point into their bar: removing the bar (or closing the module) closes
+// the window showing its page before the page goes (ASan: nothing is used after it is freed).
+TEST_F(Prefswindow, RemovingTheBarClosesItsPageFirst) {
+  sbarhost host;
+  ASSERT_TRUE(host.useclass(fake));
+  const ULONG id = host.addbar();
+  ASSERT_NE(id, 0u);
+  ASSERT_NE(host.addbar(), 0u);
+  prefswindow pw(host);
+  ASSERT_TRUE(pw.open(id));
+  EXPECT_TRUE(host.removebar(id));
+  EXPECT_FALSE(pw.isopen());
+  EXPECT_EQ(host.settingspage(), nullptr);
+  EXPECT_EQ(pw.poll(), prefswindow::none);
+  ASSERT_TRUE(pw.open());
+  host.closemodule();
+  EXPECT_FALSE(pw.isopen());
+}
+
 }  // namespace

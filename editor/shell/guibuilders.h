@@ -1,0 +1,53 @@
+// Builders of the editor's gadgets: texts, icon buttons from the icon strip, sliders and
+// numeric entries, the font field and colour fields, with the editor's fixed look.
+//
+// Each returns the new object (or, for iconimagetext, a text) and NULL when MUI cannot make it.
+// Icon builders take the editor's iconbuttonclass and its decoded icon strip (1464 x 48); the
+// cell records that icon swaps carry come from the opening's tracked memory and live as long as
+// the opening. Inline icon pictures (iconimagetext) come from the opening's pool.
+#pragma once
+
+#include "imaging/argbimage.h"
+#include "platform/mui/mui.h"
+
+struct brushrecord;
+struct MUI_CustomClass;
+
+// ---- texts ----
+Object* centreboldtext(CONST_STRPTR text);  // "\ec\eb", tiny font
+Object* righttext(CONST_STRPTR text);       // "\er", tiny font
+Object* lefttext(CONST_STRPTR text);        // "\el", tiny font
+Object* leftboldtext(CONST_STRPTR text);    // "\el\eb", fixed font
+Object* argbtext();                          // "255,255,255,255" wide, fixed font
+Object* hexcolourtext();                     // "$00000000" wide, fixed font
+Object* labeltext(CONST_STRPTR text, CONST_STRPTR fixwidth);  // "\er", weight 0
+void settext(Object* text, CONST_STRPTR contents);           // without notification
+
+// ---- icons ----
+Object* iconbutton(MUI_CustomClass* cls, const argbimage* strip, LONG icon, LONG inputmode, LONG rmbmode);
+Object* plainiconbutton(MUI_CustomClass* cls, const argbimage* strip, LONG icon, LONG inputmode, LONG rmbmode);
+Object* toolbutton(MUI_CustomClass* cls, const argbimage* strip, LONG icon, LONG tool, LONG filled, LONG rmbmode);
+Object* arrowtoolbutton(MUI_CustomClass* cls, const argbimage* strip, LONG icona, LONG iconb, LONG tool, LONG filled);
+Object* filltoolbutton(MUI_CustomClass* cls, const argbimage* strip, LONG icona, LONG iconb, LONG tool);
+Object* grabbrushbutton(MUI_CustomClass* cls, const argbimage* strip, LONG icona, LONG iconb, LONG rmbmode);
+// "prefix\eA[address] suffix": the cell shrunk by the insets as an inline picture. From the
+// opening's pool (taskfree); NULL without memory (then a copy of the suffix, when there is one).
+STRPTR iconimagetext(const argbimage* strip, LONG icon, CONST_STRPTR prefix, CONST_STRPTR suffix, LONG insetx,
+                     LONG insety);
+Object* icontext(const argbimage* strip, LONG icon, LONG insetx, LONG insety);
+Object* icontextpair(const argbimage* strip, LONG iconoff, LONG iconon, LONG insetx, LONG insety);
+Object* brushlabelbutton(const brushrecord* brush);
+
+// ---- numbers ----
+Object* slidergadget(LONG min, LONG max, LONG def);
+Object* newslider(LONG min, LONG max, LONG def);
+Object* tinyslider(LONG min, LONG max, LONG def);
+// A slider with an opacity bar under it; the slider is stored through out.
+Object* valueslider(LONG min, LONG max, LONG def, Object** out);
+Object* percentslider(Object** out);  // 1..100 %, default 100
+// A unit field with the unit's text and two repeat buttons; the field through out.
+Object* numentryrow(MUI_CustomClass* unitclass, Object** out, CONST_STRPTR unit, LONG value, LONG min, LONG max);
+
+// ---- others ----
+Object* fontfield(CONST_STRPTR font, Object** out);  // a Popasl font field; the pop object through out
+Object* colourfield(CONST_STRPTR fixwidth);
