@@ -93,6 +93,10 @@ struct globalblock {
   // scaling) passes &scalecache; the editor runs initscalecache and freescalecache on it. It
   // locks itself; its tables go with the block.
   resamplecache scalecache;
+  // The editors alive in the opening: the first one fills the cache's table list, the last one
+  // empties it, so no editor frees tables under another (editorlock guards the count).
+  std::mutex editorlock;
+  LONG editors;
 
   // ---- the save step ----
   std::mutex savenamelock;    // a numbered file name is probed and reserved under it

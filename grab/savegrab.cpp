@@ -1,6 +1,7 @@
 // The save step: drawer, name, pixels, pointer, resize, watermark, overlay text, encoder,
 // clipboard and command, in that order.
 #include "grab/savegrab.h"
+#include "grab/preview.h"
 
 #include <cstring>
 
@@ -91,16 +92,30 @@ LONG savegrab(CONST_STRPTR drawer, CONST_STRPTR filetemplate, const grabjob* job
 
   if (job->grabpointer) drawpointer(job, pixels, width, height);
   pixels = resizeimage(job, pixels, &width, &height);
-  // The editable preview (job->preview) opens here once the editor exists; until then the
-  // picture goes on unchanged.
+  char expected[FILENAMEBUFSIZE];
+  std::strcpy(expected, outpath);
+  if (job->preview) {
+    // The editable preview: the person edits the picture (and may change the path) or cancels.
+    previewpicture picture{pixels, width, height, alphavalid};
+    const BOOL keep = previewwindow(outpath, &picture);
+    pixels = picture.pixels;  // the preview took the grab's buffer over
+    if (!keep) {
+      releasefilename(name, expected);
+      return finish(GRABRESULT_ABORTED);
+    }
+    width = picture.width;
+    height = picture.height;
+    if (!pixels) {
+      releasefilename(name, expected);
+      return finish(GRABRESULT_NOGFXMEM);
+    }
+  }
 
   // %f, %fp and %p name the file that is actually saved.
   char savedrawer[FILENAMEBUFSIZE], savename[FILENAMEBUFSIZE];
   std::strcpy(savename, filename);
   std::strncpy(savedrawer, drawer, sizeof savedrawer - 1);
   savedrawer[sizeof savedrawer - 1] = 0;
-  char expected[FILENAMEBUFSIZE];
-  std::strcpy(expected, outpath);
   if (std::strcmp(expected, outpath) != 0) splitpath(outpath, savedrawer, savename);
 
   addwatermark(job, pixels, width, height);

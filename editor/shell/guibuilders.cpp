@@ -1,6 +1,7 @@
 // Builders of the editor's gadgets.
 #include "editor/shell/guibuilders.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -21,6 +22,30 @@
 #include "widgets/iconbutton.h"
 #include "widgets/press.h"
 
+struct ownedblock {
+  ownedblock* next;
+  alignas(16) unsigned char data[1];
+};
+
+void* ownedalloc(ownedblocks* owner, size_t size) {
+  if (!owner) return taskalloc(size);
+  auto* b = static_cast<ownedblock*>(taskalloc(offsetof(ownedblock, data) + size));
+  if (!b) return nullptr;
+  b->next = owner->head;
+  owner->head = b;
+  return b->data;
+}
+
+void freeowned(ownedblocks* owner) {
+  if (!owner) return;
+  for (ownedblock* b = owner->head; b;) {
+    ownedblock* next = b->next;
+    taskfree(b);
+    b = next;
+  }
+  owner->head = nullptr;
+}
+
 namespace {
 
 Object* textobject(CONST_STRPTR pre, CONST_STRPTR text, LONG font, bool minmax, std::vector<TagItem> extra = {}) {
@@ -36,9 +61,9 @@ Object* textobject(CONST_STRPTR pre, CONST_STRPTR text, LONG font, bool minmax, 
 }
 
 // A cell record that outlives the button: notifications carry its address for ever.
-const iconcell* lastingcell(const argbimage* strip, LONG icon) {
-  auto* c = static_cast<iconcell*>(rtalloc(sizeof(iconcell)));
-  *c = iconstripcell(strip ? strip->pixels : nullptr, icon);
+const iconcell* lastingcell(const argbimage* strip, LONG icon, ownedblocks* owner) {
+  auto* c = static_cast<iconcell*>(owner ? ownedalloc(owner, sizeof(iconcell)) : rtalloc(sizeof(iconcell)));
+  if (c) *c = iconstripcell(strip ? strip->pixels : nullptr, icon);
   return c;
 }
 
@@ -61,10 +86,9 @@ Object* iconobject(MUI_CustomClass* cls, const argbimage* strip, LONG icon, bool
 }
 
 // On `attr` becoming `value`, the button shows `icon`.
-void swapon(Object* button, ULONG attr, IPTR value, const argbimage* strip, LONG icon) {
-  if (button)
-    DoMethod(button, MUIM_Notify, attr, value, MUIV_Notify_Self, 3, MUIM_Set, MUIA_ICONBUTTON_CELL,
-             IPTR(lastingcell(strip, icon)));
+void swapon(Object* button, ULONG attr, IPTR value, const argbimage* strip, LONG icon, ownedblocks* owner) {
+  const iconcell* cell = button ? lastingcell(strip, icon, owner) : nullptr;
+  if (cell) DoMethod(button, MUIM_Notify, attr, value, MUIV_Notify_Self, 3, MUIM_Set, MUIA_ICONBUTTON_CELL, IPTR(cell));
 }
 
 Object* sliderobject(LONG min, LONG max, LONG def, std::vector<TagItem> extra = {}) {
@@ -106,43 +130,46 @@ Object* toolbutton(MUI_CustomClass* cls, const argbimage* strip, LONG icon, LONG
                     {{MUIA_InputMode, IPTR(MUIV_InputMode_Immediate)}, {MUIA_ICONBUTTON_TOOL, IPTR(tool)},
                      {MUIA_ICONBUTTON_FILLED, IPTR(filled)}, {MUIA_PRESS_RMBMODE, IPTR(rmbmode)}});
 }
-Object* arrowtoolbutton(MUI_CustomClass* cls, const argbimage* strip, LONG icona, LONG iconb, LONG tool, LONG filled) {
+Object* arrowtoolbutton(MUI_CustomClass* cls, const argbimage* strip, LONG icona, LONG iconb, LONG tool, LONG filled,
+                        ownedblocks* owner) {
   Object* b = iconobject(cls, strip, icona, true,
                          {{MUIA_InputMode, IPTR(MUIV_InputMode_Immediate)}, {MUIA_ICONBUTTON_TOOL, IPTR(tool)},
                           {MUIA_ICONBUTTON_FILLED, IPTR(filled)}, {MUIA_PRESS_RMBMODE, IPTR(PRESSMODE_TOGGLE)},
                           {MUIA_PRESS_LMBMODE, IPTR(PRESSMODE_TOGGLE)}, {MUIA_PRESS_LMBENABLE, TRUE}});
-  swapon(b, MUIA_PRESS_LMB, IPTR(1 - filled), strip, icona);
-  swapon(b, MUIA_PRESS_LMB, IPTR(filled), strip, iconb);
+  swapon(b, MUIA_PRESS_LMB, IPTR(1 - filled), strip, icona, owner);
+  swapon(b, MUIA_PRESS_LMB, IPTR(filled), strip, iconb, owner);
   return b;
 }
-Object* filltoolbutton(MUI_CustomClass* cls, const argbimage* strip, LONG icona, LONG iconb, LONG tool) {
+Object* filltoolbutton(MUI_CustomClass* cls, const argbimage* strip, LONG icona, LONG iconb, LONG tool,
+                       ownedblocks* owner) {
   Object* b = iconobject(cls, strip, icona, true,
                          {{MUIA_InputMode, IPTR(MUIV_InputMode_Immediate)}, {MUIA_ICONBUTTON_TOOL, IPTR(tool)},
                           {MUIA_ICONBUTTON_FILLED, 1}, {MUIA_PRESS_RMBMODE, IPTR(PRESSMODE_HOLD)},
                           {MUIA_PRESS_LMBMODE, IPTR(PRESSMODE_TOGGLE)}, {MUIA_PRESS_LMBENABLE, TRUE}});
-  swapon(b, MUIA_PRESS_LMB, FALSE, strip, icona);
-  swapon(b, MUIA_PRESS_LMB, TRUE, strip, iconb);
+  swapon(b, MUIA_PRESS_LMB, FALSE, strip, icona, owner);
+  swapon(b, MUIA_PRESS_LMB, TRUE, strip, iconb, owner);
   return b;
 }
-Object* grabbrushbutton(MUI_CustomClass* cls, const argbimage* strip, LONG icona, LONG iconb, LONG rmbmode) {
+Object* grabbrushbutton(MUI_CustomClass* cls, const argbimage* strip, LONG icona, LONG iconb, LONG rmbmode,
+                        ownedblocks* owner) {
   Object* b = iconobject(cls, strip, icona, true,
                          {{MUIA_InputMode, IPTR(MUIV_InputMode_Toggle)}, {MUIA_PRESS_RMBMODE, IPTR(rmbmode)}});
-  swapon(b, MUIA_PRESS_RMB, FALSE, strip, icona);
-  swapon(b, MUIA_PRESS_RMB, TRUE, strip, iconb);
+  swapon(b, MUIA_PRESS_RMB, FALSE, strip, icona, owner);
+  swapon(b, MUIA_PRESS_RMB, TRUE, strip, iconb, owner);
   return b;
 }
 
 STRPTR iconimagetext(const argbimage* strip, LONG icon, CONST_STRPTR prefix, CONST_STRPTR suffix, LONG insetx,
-                     LONG insety) {
+                     LONG insety, ownedblocks* owner) {
   const LONG w = ICONCELLSIZE - 2 * insetx, h = ICONCELLSIZE - 2 * insety;
   auto copysuffix = [&]() -> STRPTR {
     if (!suffix) return nullptr;
-    auto* s = static_cast<STRPTR>(taskalloc(std::strlen(suffix) + 1));
+    auto* s = static_cast<STRPTR>(ownedalloc(owner, std::strlen(suffix) + 1));
     if (s) std::strcpy(s, suffix);
     return s;
   };
   if (!strip || !strip->pixels || w < 1 || h < 1) return copysuffix();
-  auto* t = static_cast<brushthumbrecord*>(taskalloc(size_t(w + 1) * 4 * size_t(h + 1) + 20));
+  auto* t = static_cast<brushthumbrecord*>(ownedalloc(owner, size_t(w + 1) * 4 * size_t(h + 1) + 20));
   if (!t) return copysuffix();
   t->width = w;
   t->height = h;
@@ -150,9 +177,9 @@ STRPTR iconimagetext(const argbimage* strip, LONG icon, CONST_STRPTR prefix, CON
   for (LONG y = 0; y < h; ++y)
     std::memcpy(t->pixels + size_t(y) * w, strip->pixels + size_t(cy + y) * strip->width + cx, size_t(w) * 4);
   const size_t capacity = 32 + (suffix ? std::strlen(suffix) + 2 : 0) + (prefix ? std::strlen(prefix) : 2);
-  auto* s = static_cast<STRPTR>(taskalloc(capacity + 1));
+  auto* s = static_cast<STRPTR>(ownedalloc(owner, capacity + 1));
   if (!s) {
-    taskfree(t);
+    if (!owner) taskfree(t);  // an owner frees its blocks itself
     return nullptr;
   }
   std::snprintf(s, capacity + 1, "%s\033A[%08lx]%s%s", prefix ? prefix : "\033c",
@@ -160,19 +187,19 @@ STRPTR iconimagetext(const argbimage* strip, LONG icon, CONST_STRPTR prefix, CON
   return s;
 }
 
-Object* icontext(const argbimage* strip, LONG icon, LONG insetx, LONG insety) {
+Object* icontext(const argbimage* strip, LONG icon, LONG insetx, LONG insety, ownedblocks* owner) {
   return MUI_NewObject(MUIC_Text, MUIA_InnerLeft, 0, MUIA_InnerRight, 0, MUIA_InnerTop, 0, MUIA_InnerBottom, 0,
                        MUIA_Frame, MUIV_Frame_None, MUIA_InputMode, MUIV_InputMode_RelVerify, MUIA_Text_SetMin, TRUE,
                        MUIA_Text_SetMax, TRUE, MUIA_Text_Contents,
-                       IPTR(iconimagetext(strip, icon, nullptr, nullptr, insetx, insety)), TAG_DONE);
+                       IPTR(iconimagetext(strip, icon, nullptr, nullptr, insetx, insety, owner)), TAG_DONE);
 }
 
-Object* icontextpair(const argbimage* strip, LONG iconoff, LONG iconon, LONG insetx, LONG insety) {
+Object* icontextpair(const argbimage* strip, LONG iconoff, LONG iconon, LONG insetx, LONG insety, ownedblocks* owner) {
   auto page = [&](LONG icon) {
     return MUI_NewObject(MUIC_Text, MUIA_InnerLeft, 0, MUIA_InnerRight, 0, MUIA_InnerTop, 0, MUIA_InnerBottom, 0,
                          MUIA_Frame, MUIV_Frame_None, MUIA_InputMode, MUIV_InputMode_None, MUIA_ShowSelState, FALSE,
                          MUIA_Text_SetMin, TRUE, MUIA_Text_SetMax, TRUE, MUIA_Text_Contents,
-                         IPTR(iconimagetext(strip, icon, nullptr, nullptr, insetx, insety)), TAG_DONE);
+                         IPTR(iconimagetext(strip, icon, nullptr, nullptr, insetx, insety, owner)), TAG_DONE);
   };
   Object* g = MUI_NewObject(MUIC_Group, MUIA_Group_PageMode, TRUE, MUIA_InnerLeft, 0, MUIA_InnerRight, 0, MUIA_InnerTop,
                             0, MUIA_InnerBottom, 0, MUIA_Frame, MUIV_Frame_None, MUIA_InputMode, MUIV_InputMode_Toggle,

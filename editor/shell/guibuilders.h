@@ -2,9 +2,11 @@
 // numeric entries, the font field and colour fields, with the editor's fixed look.
 //
 // Each returns the new object (or, for iconimagetext, a text) and NULL when MUI cannot make it.
-// Icon builders take the editor's iconbuttonclass and its decoded icon strip (1464 x 48); the
-// cell records that icon swaps carry come from the opening's tracked memory and live as long as
-// the opening. Inline icon pictures (iconimagetext) come from the opening's pool.
+// Icon builders take the editor's iconbuttonclass and its decoded icon strip (1464 x 48). The
+// records that must outlive the call (the cells that icon swaps carry, inline icon pictures and
+// their texts) go into the caller's ownedblocks, freed with it (the editor frees its own at its
+// disposal, so previews opened one after another do not pile them up); without one they live as
+// long as the opening.
 #pragma once
 
 #include "imaging/argbimage.h"
@@ -12,6 +14,14 @@
 
 struct brushrecord;
 struct MUI_CustomClass;
+
+// Blocks that live as long as their owner; freeowned frees them all.
+struct ownedblock;
+struct ownedblocks {
+  ownedblock* head = nullptr;
+};
+void* ownedalloc(ownedblocks* owner, size_t size);  // cleared; NULL without memory
+void freeowned(ownedblocks* owner);
 
 // ---- texts ----
 Object* centreboldtext(CONST_STRPTR text);  // "\ec\eb", tiny font
@@ -27,15 +37,19 @@ void settext(Object* text, CONST_STRPTR contents);           // without notifica
 Object* iconbutton(MUI_CustomClass* cls, const argbimage* strip, LONG icon, LONG inputmode, LONG rmbmode);
 Object* plainiconbutton(MUI_CustomClass* cls, const argbimage* strip, LONG icon, LONG inputmode, LONG rmbmode);
 Object* toolbutton(MUI_CustomClass* cls, const argbimage* strip, LONG icon, LONG tool, LONG filled, LONG rmbmode);
-Object* arrowtoolbutton(MUI_CustomClass* cls, const argbimage* strip, LONG icona, LONG iconb, LONG tool, LONG filled);
-Object* filltoolbutton(MUI_CustomClass* cls, const argbimage* strip, LONG icona, LONG iconb, LONG tool);
-Object* grabbrushbutton(MUI_CustomClass* cls, const argbimage* strip, LONG icona, LONG iconb, LONG rmbmode);
+Object* arrowtoolbutton(MUI_CustomClass* cls, const argbimage* strip, LONG icona, LONG iconb, LONG tool, LONG filled,
+                        ownedblocks* owner = nullptr);
+Object* filltoolbutton(MUI_CustomClass* cls, const argbimage* strip, LONG icona, LONG iconb, LONG tool,
+                       ownedblocks* owner = nullptr);
+Object* grabbrushbutton(MUI_CustomClass* cls, const argbimage* strip, LONG icona, LONG iconb, LONG rmbmode,
+                        ownedblocks* owner = nullptr);
 // "prefix\eA[address] suffix": the cell shrunk by the insets as an inline picture. From the
-// opening's pool (taskfree); NULL without memory (then a copy of the suffix, when there is one).
+// owner (or the opening); NULL without memory (then a copy of the suffix, when there is one).
 STRPTR iconimagetext(const argbimage* strip, LONG icon, CONST_STRPTR prefix, CONST_STRPTR suffix, LONG insetx,
-                     LONG insety);
-Object* icontext(const argbimage* strip, LONG icon, LONG insetx, LONG insety);
-Object* icontextpair(const argbimage* strip, LONG iconoff, LONG iconon, LONG insetx, LONG insety);
+                     LONG insety, ownedblocks* owner = nullptr);
+Object* icontext(const argbimage* strip, LONG icon, LONG insetx, LONG insety, ownedblocks* owner = nullptr);
+Object* icontextpair(const argbimage* strip, LONG iconoff, LONG iconon, LONG insetx, LONG insety,
+                     ownedblocks* owner = nullptr);
 Object* brushlabelbutton(const brushrecord* brush);
 
 // ---- numbers ----
