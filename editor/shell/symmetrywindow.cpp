@@ -19,7 +19,7 @@
 namespace {
 
 Object* group(bool horiz, std::initializer_list<Object*> kids, std::vector<TagItem> extra = {}) {
-  std::vector<TagItem> tags = {{MUIA_Group_Horiz, horiz ? TRUE : FALSE}};
+  std::vector<TagItem> tags = {{MUIA_Group_Horiz, IPTR(horiz)}};
   tags.insert(tags.end(), extra.begin(), extra.end());
   for (Object* k : kids) tags.push_back({MUIA_Group_Child, IPTR(k)});
   tags.push_back({TAG_DONE, 0});
