@@ -305,9 +305,12 @@ IPTR paintdispose(IClass* cl, Object* obj, Msg msg) {
   std::memcpy(classes, d->classes, sizeof classes);
   brushrecord* builtin[BUILTINBRUSHSLOTS];
   std::memcpy(builtin, d->builtin, sizeof builtin);
+  ownedblocks owned = d->owned;  // inline icon pictures, cell records and texts the gadgets show
   const IPTR result = DoSuperMethodA(cl, obj, msg);  // the group and every child, the canvas too
-  // Built-in brushes outlive the palette entries that show them.
+  // Built-in brushes outlive the palette entries that show them; the icon records the gadgets
+  // that showed them.
   freebuiltinbrushes(builtin);
+  freeowned(&owned);
   deleteclasses(classes);
   releasescalecache();
   return result;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor/canvas/canvas.h"
+#include "editor/shell/gadgets.h"
 #include "editor/shell/paintclass.h"
 #include "editor/shell/paintdata.h"
 #include "editor/shell/paintids.h"
@@ -19,7 +20,9 @@
 #include "platform/clipboard/clipboard.h"
 #include "platform/commodities/commodities.h"
 #include "platform/dos/dos.h"
+#include "platform/exec/exec.h"
 #include "platform/exec/faults.h"
+#include "platform/mui/menu.h"
 #include "platform/input/input.h"
 #include "platform/intuition/intuition.h"
 #include "platform/mui/group.h"
@@ -505,6 +508,62 @@ TEST_F(drive, ScaleCacheIsHeldByTheEditorCount) {
   EXPECT_EQ(d->currentbrush->width, 4);
   MUI_DisposeObject(b);
   EXPECT_EQ(g->editors, before);
+}
+
+// The context menu of a palette entry: Clone copies that entry's brush, whichever is current;
+// Remove takes the entry away, and the current brush with it.
+TEST_F(drive, EntryMenuClonesAndRemovesItsOwnBrush) {
+  ASSERT_TRUE(open());
+  pasted(2, 1, {0xFF112233, 0xFF445566});
+  std::vector<Object*> entries = children(d->userbrushgroup);
+  ASSERT_EQ(entries.size(), 1u);
+  Object* first = entries[0];
+  pasted(1, 2, {0xFF778899, 0xFFAABBCC});
+  ASSERT_EQ(d->currentbrush->width, 1);
+  auto choose = [&](Object* entry, IPTR which) {
+    Object* item = MUI_NewObject(MUIC_Menuitem, MUIA_Menuitem_Title, IPTR("x"), MUIA_UserData, which, TAG_DONE);
+    DoMethod(entry, MUIM_ContextMenuChoice, IPTR(item));
+    MUI_DisposeObject(item);
+  };
+  choose(first, 2);
+  entries = children(d->userbrushgroup);
+  ASSERT_EQ(entries.size(), 3u);
+  const auto* clone = reinterpret_cast<const brushrecord*>(get(entries[2], MUIA_BRUSHENTRY_BRUSH));
+  ASSERT_TRUE(clone);
+  EXPECT_EQ(pixelsof(clone), (std::vector<uint32_t>{0xFF112233, 0xFF445566}));
+  EXPECT_EQ(d->currentbrush, clone);
+  choose(entries[2], 1);
+  EXPECT_EQ(children(d->userbrushgroup).size(), 2u);
+  EXPECT_NE(d->currentbrush, clone);
+  EXPECT_EQ(get(d->canvas, MUIA_CANVAS_BRUSH), IPTR(d->currentbrush));
+  // The canvas keeps no pointer to the removed brush: picking a colour and drawing are safe.
+  click(d->gadgets[16]);
+  click(d->gadgets[16]);
+  click(d->gadgets[1]);
+  stroke();
+}
+
+// Ten editors, each used (brushes pasted, made from text, operated on, zoomed) and disposed of:
+// every block the editor took is given back.
+TEST_F(drive, TenUsedEditorsLeaveNothingBehind) {
+  uint64_t baseline = 0;
+  for (int i = 0; i <= 10; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(open());
+    pasted(3, 3, std::vector<uint32_t>(9, 0xFF00FF00));
+    DoMethod(e, MUIM_PAINTCLASS_BRUSHOP, 0, 0, 0, 0);  // doubled: the operation brush
+    selectbrush(d, d->builtin[2]);
+    DoMethod(e, MUIM_PAINTCLASS_BRUSHOP, 17, 0, 0, 0);  // a generated brush made again
+    click(d->gadgets[42]);                              // the text window and its preview
+    if (Object* create = findtext(rootof(d->textwindow), "Create Brush")) click(create);
+    set(d->canvas, MUIA_CANVAS_ZOOMINDEX, 14);
+    click(d->gadgets[8]);
+    stroke();
+    MUI_DisposeObject(app);
+    app = win = nullptr;
+    if (i == 0) baseline = platform::livememoryblocks();
+    else EXPECT_EQ(platform::livememoryblocks(), baseline);
+  }
 }
 
 }  // namespace
