@@ -394,10 +394,28 @@ IPTR paintsetup(IClass* cl, Object* obj, Msg msg) {
 IPTR paintcleanup(IClass* cl, Object* obj, Msg msg) {
   paintdata* d = dataof(cl, obj);
   Object* app = _app(obj);
-  for (Object* w : {d->brusheswindow, d->symmetrywindow, d->textwindow})
+  UWORD bit = 1;
+  d->reopen = 0;
+  for (Object* w : {d->brusheswindow, d->symmetrywindow, d->textwindow}) {
+    IPTR open = 0;
+    if (w && GetAttr(MUIA_Window_Open, w, &open) && open) d->reopen |= bit;
     if (w && app && _parent(w) == app) DoMethod(app, OM_REMMEMBER, IPTR(w));
+    bit <<= 1;
+  }
   removeeditorhotkeys(d);
   return DoSuperMethodA(cl, obj, msg);
+}
+
+IPTR paintshow(IClass* cl, Object* obj, Msg msg) {
+  if (!DoSuperMethodA(cl, obj, msg)) return FALSE;
+  paintdata* d = dataof(cl, obj);
+  UWORD bit = 1;
+  for (Object* w : {d->brusheswindow, d->symmetrywindow, d->textwindow}) {
+    if (w && (d->reopen & bit) && _parent(w)) SetAttrs(w, MUIA_Window_Open, TRUE, TAG_DONE);
+    bit <<= 1;
+  }
+  d->reopen = 0;
+  return TRUE;
 }
 
 IPTR paintenable(paintdata* d, const IPTR* w) {
@@ -435,6 +453,7 @@ IPTR paintdispatch(IClass* cl, Object* obj, Msg msg) {
       case OM_GET: return paintget(cl, obj, reinterpret_cast<opGet*>(msg));
       case MUIM_Setup: return paintsetup(cl, obj, msg);
       case MUIM_Cleanup: return paintcleanup(cl, obj, msg);
+      case MUIM_Show: return paintshow(cl, obj, msg);
       case MUIM_Export: return 0;  // the editor's gadgets keep nothing between runs
       case MUIM_PAINTCLASS_ENABLE: return paintenable(dataof(cl, obj), w);
       case MUIM_PAINTCLASS_GETIMAGE: return paintgetimage(dataof(cl, obj), w);

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "editor/canvas/canvas.h"
+#include "editor/canvas/canvasdata.h"
+#include "editor/canvas/navview.h"
 #include "editor/shell/gadgets.h"
 #include "editor/shell/paintclass.h"
 #include "editor/shell/paintdata.h"
@@ -28,6 +30,7 @@
 #include "platform/mui/group.h"
 #include "platform/mui/list.h"
 #include "platform/mui/text.h"
+#include "widgets/colour.h"
 #include "widgets/dial.h"
 
 namespace {
@@ -358,6 +361,12 @@ TEST_F(drive, TextCreationMakesABrush) {
   EXPECT_EQ(d->currentbrush->kind, BRUSHKIND_IMAGE);
   EXPECT_GT(d->currentbrush->width, 8);
   EXPECT_EQ(get(d->drawmodecycle, MUIA_Cycle_Active), IPTR(DRAWMODE_BRUSH));
+  // The new brush relays the main window out: the tool windows stay open through it.
+  set(d->brusheswindow, MUIA_Window_Open, TRUE);
+  click(create);
+  EXPECT_EQ(userbrushes(), n + 2);
+  EXPECT_EQ(get(d->textwindow, MUIA_Window_Open), 1u);
+  EXPECT_EQ(get(d->brusheswindow, MUIA_Window_Open), 1u);
 }
 
 // The brush operations on picture brushes: sizes as asked, and the cases that must change nothing.
@@ -432,7 +441,16 @@ TEST_F(drive, HotkeysActWhileTheEditorIsActive) {
   hotkey(RAWKEY_F1);
   EXPECT_EQ(get(d->canvas, MUIA_CANVAS_TOOL), IPTR(TOOL_ARROW)) << "s went to the text field";
   EXPECT_EQ(get(d->canvas, MUIA_CANVAS_DRAWMODE), IPTR(DRAWMODE_TINT));
-  set(d->textwindow, MUIA_Window_ActiveObject, 0);
+  // The font field, and the Symmetry Options window's tile field, likewise.
+  for (auto [window, field] : {std::pair{d->textwindow, d->fontstring}, std::pair{d->symmetrywindow, d->tilewidth}}) {
+    ASSERT_TRUE(field);
+    set(d->textwindow, MUIA_Window_ActiveObject, 0);
+    set(window, MUIA_Window_Open, TRUE);
+    set(window, MUIA_Window_ActiveObject, IPTR(field));
+    hotkey(0x21);
+    EXPECT_EQ(get(d->canvas, MUIA_CANVAS_TOOL), IPTR(TOOL_ARROW));
+    set(window, MUIA_Window_ActiveObject, 0);
+  }
   hotkey(0x21);
   EXPECT_EQ(get(d->canvas, MUIA_CANVAS_TOOL), IPTR(TOOL_SPLINE));
 }
@@ -555,7 +573,6 @@ TEST_F(drive, TenUsedEditorsLeaveNothingBehind) {
     selectbrush(d, d->builtin[2]);
     DoMethod(e, MUIM_PAINTCLASS_BRUSHOP, 17, 0, 0, 0);  // a generated brush made again
     click(d->gadgets[42]);                              // the text window and its preview
-    if (Object* create = findtext(rootof(d->textwindow), "Create Brush")) click(create);
     set(d->canvas, MUIA_CANVAS_ZOOMINDEX, 14);
     click(d->gadgets[8]);
     stroke();
@@ -566,4 +583,47 @@ TEST_F(drive, TenUsedEditorsLeaveNothingBehind) {
   }
 }
 
+// The magnifier button, then a click on the canvas, opens the navigator there; its keys step its
+// zoom in and out.
+TEST_F(drive, NavigatorOpensZoomsAndDraws) {
+  ASSERT_TRUE(open());
+  const auto* c = INST_DATA<canvasinstance>(d->classes[PC_CANVAS]->mcc_Class, d->canvas);
+  click(d->gadgets[20]);
+  moveto(win, midx(), midy());
+  press(win, midx(), midy());
+  release(win, midx(), midy());
+  ASSERT_TRUE(c->navwindow);
+  ASSERT_EQ(get(c->navwindow, MUIA_Window_Open), 1u);
+  const IPTR zoom = get(c->navview, MUIA_NAVVIEW_ZOOM);
+  rawkey(c->navwindow, 0x1B);  // "]": one step in
+  EXPECT_GT(get(c->navview, MUIA_NAVVIEW_ZOOM), zoom);
+  rawkey(c->navwindow, 0x0B);  // "-": one step out
+  EXPECT_EQ(get(c->navview, MUIA_NAVVIEW_ZOOM), zoom);
+}
+
+// A shadow cast at 0 degrees and one cast at 360 degrees are the same brush.
+TEST_F(drive, TextBrushAtZeroAndAtFullCircleIsTheSame) {
+  ASSERT_TRUE(open());
+  click(d->gadgets[42]);
+  Object* create = findtext(rootof(d->textwindow), "Create Brush");
+  ASSERT_TRUE(create);
+  set(d->textmode, MUIA_Cycle_Active, 3);  // "Smooth Shadow"
+  set(d->distance, MUIA_Numeric_Value, 40);
+  set(d->backopacity, MUIA_Numeric_Value, 100);
+  set(d->backcolour, MUIA_COLOURSWATCH_ARGB, 0xFF000000);
+  set(d->textcolour, MUIA_COLOURSWATCH_ARGB, 0xFFFFFFFF);
+  std::vector<std::vector<uint32_t>> made;
+  for (LONG angle : {0, 360}) {
+    set(d->angleslider, MUIA_Numeric_Value, IPTR(angle));
+    EXPECT_EQ(get(d->direction, MUIA_Numeric_Value), 360u);
+    click(create);
+    made.push_back(pixelsof(d->currentbrush));
+  }
+  EXPECT_EQ(made[0], made[1]);
+  set(d->angleslider, MUIA_Numeric_Value, 90);
+  click(create);
+  EXPECT_NE(pixelsof(d->currentbrush), made[0]) << "another angle casts another shadow";
+}
+
 }  // namespace
+
