@@ -5,8 +5,9 @@
 //
 // Ours, through the canvas class in a headless window of the booted platform:
 //   Canvas/full    a full redraw: the part in view blended again, scaled and copied to the window;
-//   Canvas/scroll  a scroll by 4 canvas pixels (to and fro): what came into view is blended and
-//                  scaled, the rest of the view is moved;
+//   Canvas/scroll  a scroll by 4 canvas pixels to the right: the columns that came into view are
+//                  blended and scaled, the rest of the view is moved (at 25 % the whole picture is
+//                  in view, so there is nothing to scroll);
 //   Canvas/expose  a redraw with nothing changed: the kept view copied to the window.
 // Pixman/full     pixman_image_composite32 of the background and the four layers (premultiplied,
 //                  as pixman wants them; the conversion is not timed), scaled by a transform.
@@ -85,6 +86,7 @@ struct world {
 #endif
 };
 world* W = nullptr;
+int64_t blendedsum = 0, scaledsum = 0;  // the scroll frames' work
 
 void setzoom(LONG step) {
   SetAttrs(W->canvas, MUIA_CANVAS_ZOOMINDEX, step, TAG_DONE);
@@ -104,17 +106,34 @@ void BM_CanvasFull(benchmark::State& state) {
 void BM_CanvasScroll(benchmark::State& state) {
   contextscope scope(W->g);
   setzoom(LONG(state.range(0)));
-  LONG left = W->c->left;
-  int64_t composed = W->c->composedpixels, scaled = W->c->scaledpixels;
+  // Fresh from a full redraw (which blends only what is in view), then 4 canvas pixels to the
+  // right each frame, so that every frame brings new columns into view.
+  W->c->fullredraw = TRUE;
+  MUI_Redraw(W->canvas, MADF_DRAWOBJECT);
+  const LONG start = W->c->left;
+  LONG left = start;
   int64_t frames = 0;
   for (auto _ : state) {
-    left += (frames & 1) ? -4 : 4;
+    left += 4;
+    if (left + W->c->viswidth > PW) {
+      state.PauseTiming();
+      left = start;
+      SetAttrs(W->canvas, MUIA_CANVAS_LEFT, left, TAG_DONE);
+      W->c->fullredraw = TRUE;
+      MUI_Redraw(W->canvas, MADF_DRAWOBJECT);
+      state.ResumeTiming();
+      continue;
+    }
+    const int64_t c0 = W->c->composedpixels, s0 = W->c->scaledpixels;
     SetAttrs(W->canvas, MUIA_CANVAS_LEFT, left, TAG_DONE);
+    blendedsum += W->c->composedpixels - c0;
+    scaledsum += W->c->scaledpixels - s0;
     frames++;
   }
   state.counters["zoom"] = double(W->c->zoom);
-  state.counters["blended/frame"] = double(W->c->composedpixels - composed) / double(frames);
-  state.counters["scaled/frame"] = double(W->c->scaledpixels - scaled) / double(frames);
+  state.counters["blended/frame"] = frames ? double(blendedsum) / double(frames) : 0;
+  state.counters["scaled/frame"] = frames ? double(scaledsum) / double(frames) : 0;
+  blendedsum = scaledsum = 0;
 }
 
 void BM_CanvasExpose(benchmark::State& state) {
@@ -237,7 +256,8 @@ int main(int argc, char** argv) {
 #if KESTREL_HAVE_PIXMAN
     benchmark::RegisterBenchmark("Pixman/full", BM_PixmanFull)->Arg(s)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
-    benchmark::RegisterBenchmark("Canvas/scroll", BM_CanvasScroll)->Arg(s)->Unit(benchmark::kMillisecond)->UseRealTime();
+    if (zoomunscale(VW, zoomlevel(s)) < PW)  // at 25 % the whole picture is in view: nothing scrolls
+      benchmark::RegisterBenchmark("Canvas/scroll", BM_CanvasScroll)->Arg(s)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("Canvas/expose", BM_CanvasExpose)->Arg(s)->Unit(benchmark::kMillisecond)->UseRealTime();
   }
   benchmark::RunSpecifiedBenchmarks();

@@ -181,7 +181,6 @@ struct viewframe {
   LONG width = 0, height = 0;
   std::vector<ULONG> px;
   uint64_t since = 0;  // the screen's damage serial last seen
-  SDL_Texture* tex = nullptr;
   LONG ptrx = 0, ptry = 0;
   const PointerImage* ptrimg = nullptr;
   bool ptrshown = false;
@@ -202,21 +201,19 @@ bool overlaps(const Rectangle& a, const Rectangle& b) {
 
 // Brings the view's copy up to date: the damaged boxes of the screen (all of it after a switch of
 // screens, a beep, or records lost) and the pointer's old and new boxes are read again from the
-// screen's kept composed picture, the pointer drawn over them and only they uploaded. Returns
-// whether anything changed.
-bool refresh(SDL_Renderer* ren, viewframe& f, Screen* front, LONG fw, LONG fh, const pointerset& pointers) {
+// screen's kept composed picture and the pointer drawn over them. The boxes that changed go to
+// `boxes`; `all` says the whole screen did. Returns whether anything changed.
+bool refresh(viewframe& f, Screen* front, LONG fw, LONG fh, const pointerset& pointers, std::vector<Rectangle>& boxes,
+             bool& all) {
   bool full = false;
-  if (front != f.screen || fw != f.width || fh != f.height || !f.tex) {
-    if (f.tex) SDL_DestroyTexture(f.tex);
-    f.tex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, fw, fh);
-    if (!f.tex) return false;
+  boxes.clear();
+  if (front != f.screen || fw != f.width || fh != f.height) {
     f.screen = front;
     f.width = fw, f.height = fh;
     f.px.assign(size_t(fw) * size_t(fh), 0);
     f.since = 0;
     full = true;
   }
-  std::vector<Rectangle> boxes;
   if (!platform::takedamage(&front->LayerInfo, &f.since, &boxes)) full = true;
   ULONG beeps = platform::beeps(front);
   bool flash = beeps != f.beeps;  // a display beep flashes one frame
@@ -243,41 +240,133 @@ bool refresh(SDL_Renderer* ren, viewframe& f, Screen* front, LONG fw, LONG fh, c
     UnlockIBase(ib);
     return false;
   }
-  for (Rectangle& b : boxes) {
+  std::vector<Rectangle> shown;
+  for (Rectangle b : boxes) {
     b = {std::max<WORD>(b.MinX, 0), std::max<WORD>(b.MinY, 0), std::min<WORD>(b.MaxX, WORD(fw - 1)),
          std::min<WORD>(b.MaxY, WORD(fh - 1))};
     if (b.MaxX < b.MinX || b.MaxY < b.MinY) continue;
     ReadPixelArray(f.px.data() + size_t(b.MinY) * fw + b.MinX, 0, 0, fw * 4, &front->RastPort, b.MinX, b.MinY,
                    b.MaxX - b.MinX + 1, b.MaxY - b.MinY + 1, RECTFMT_ARGB);
+    shown.push_back(b);
   }
   drawpointer(f.px, fw, fh, x, y, img);
   UnlockIBase(ib);
   f.ptrx = x, f.ptry = y, f.ptrimg = img, f.ptrshown = true;
   if (flash)
     for (ULONG& p : f.px) p ^= 0x00FFFFFF;
-  for (const Rectangle& b : boxes) {
-    if (b.MaxX < b.MinX || b.MaxY < b.MinY) continue;
-    SDL_Rect r{b.MinX, b.MinY, b.MaxX - b.MinX + 1, b.MaxY - b.MinY + 1};
-    SDL_UpdateTexture(f.tex, &r, f.px.data() + size_t(b.MinY) * fw + b.MinX, int(fw * 4));
-  }
-  return true;
+  boxes.swap(shown);
+  all = full;
+  return !boxes.empty();
 }
 
-void present(SDL_Renderer* ren, const viewframe& f, viewplacement& place) {
-  int ow = 0, oh = 0;
-  SDL_GetRendererOutputSize(ren, &ow, &oh);
-  place = placeview(ow, oh, f.width, f.height);
-  SDL_SetTextureScaleMode(f.tex, place.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-  SDL_Rect dst{place.x, place.y, place.width, place.height};
-  SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
-  SDL_RenderClear(ren);
-  SDL_RenderCopy(ren, f.tex, nullptr, &dst);
-  SDL_RenderPresent(ren);
-}
+// How the view reaches the window. At 1:1 (the window at least the screen's size, shown centred)
+// the pixels go straight into the window's own surface and only the changed boxes are handed to
+// the display; at any other zoom a renderer scales a texture of the whole screen. The renderer is
+// SDL's software one, as it shares the window surface and so lets the two ways take turns.
+struct viewoutput {
+  SDL_Window* win = nullptr;
+  SDL_Renderer* ren = nullptr;
+  SDL_Texture* tex = nullptr;
+  bool direct = false;
+  viewplacement place;
+  LONG texw = 0, texh = 0;
+
+  void droprenderer() {
+    if (tex) SDL_DestroyTexture(tex);
+    if (ren) SDL_DestroyRenderer(ren);
+    tex = nullptr, ren = nullptr;
+  }
+  // Places the view in the window as it is now; true when the way of showing it changed.
+  bool arrange(LONG sw, LONG sh) {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(win, &ww, &wh);
+    place = placeview(ww, wh, sw, sh);
+    bool wantdirect = place.zoom == 1;
+    if (wantdirect == direct && (direct || ren)) return false;
+    droprenderer();
+    direct = wantdirect;
+    if (!direct) ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+    return true;
+  }
+  // Shows the boxes of f (all of it when asked): false when the window cannot take them.
+  bool show(const viewframe& f, const std::vector<Rectangle>& boxes, bool all) {
+    if (direct) return showdirect(f, boxes, all);
+    if (!ren) return false;
+    if (!tex || texw != f.width || texh != f.height) {
+      if (tex) SDL_DestroyTexture(tex);
+      tex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, f.width, f.height);
+      if (!tex) return false;
+      texw = f.width, texh = f.height;
+      all = true;
+    }
+    if (all) {
+      SDL_UpdateTexture(tex, nullptr, f.px.data(), int(f.width * 4));
+    } else {
+      for (const Rectangle& b : boxes) {
+        SDL_Rect r{b.MinX, b.MinY, b.MaxX - b.MinX + 1, b.MaxY - b.MinY + 1};
+        SDL_UpdateTexture(tex, &r, f.px.data() + size_t(b.MinY) * f.width + b.MinX, int(f.width * 4));
+      }
+    }
+    SDL_SetTextureScaleMode(tex, place.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_Rect dst{place.x, place.y, place.width, place.height};
+    SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
+    SDL_RenderClear(ren);
+    SDL_RenderCopy(ren, tex, nullptr, &dst);
+    SDL_RenderPresent(ren);
+    return true;
+  }
+  bool showdirect(const viewframe& f, const std::vector<Rectangle>& boxes, bool all) {
+    SDL_Surface* s = SDL_GetWindowSurface(win);
+    if (!s) return false;
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+    std::vector<SDL_Rect> rects;
+    if (all) {
+      SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));  // the letterbox
+      rects.push_back({place.x, place.y, f.width, f.height});
+    } else {
+      for (const Rectangle& b : boxes) rects.push_back({place.x + b.MinX, place.y + b.MinY, b.MaxX - b.MinX + 1, b.MaxY - b.MinY + 1});
+    }
+    for (const SDL_Rect& r : rects) {
+      const ULONG* src = f.px.data() + size_t(r.y - place.y) * f.width + (r.x - place.x);
+      auto* dst = static_cast<uint8_t*>(s->pixels) + size_t(r.y) * s->pitch + size_t(r.x) * s->format->BytesPerPixel;
+      SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_ARGB8888, src, int(f.width * 4), s->format->format, dst, s->pitch);
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    if (all) return SDL_UpdateWindowSurface(win) == 0;
+    return SDL_UpdateWindowSurfaceRects(win, rects.data(), int(rects.size())) == 0;
+  }
+  // The window's picture as ARGB words, as shown.
+  bool read(const viewframe& f, std::vector<ULONG>& out, int& w, int& h) {
+    SDL_GetWindowSize(win, &w, &h);
+    out.assign(size_t(w) * size_t(h), 0);
+    if (direct) {
+      SDL_Surface* s = SDL_GetWindowSurface(win);
+      if (!s || s->w < w || s->h < h) return false;
+      if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+      bool ok = SDL_ConvertPixels(w, h, s->format->format, s->pixels, s->pitch, SDL_PIXELFORMAT_ARGB8888, out.data(),
+                                  w * 4) == 0;
+      if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+      return ok;
+    }
+    if (!ren || !tex) return false;
+    SDL_Rect dst{place.x, place.y, place.width, place.height};
+    SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
+    SDL_RenderClear(ren);
+    SDL_RenderCopy(ren, tex, nullptr, &dst);
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(ren, &ow, &oh);
+    w = ow, h = oh;
+    out.assign(size_t(w) * size_t(h), 0);
+    return SDL_RenderReadPixels(ren, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), w * 4) == 0;
+  }
+};
 
 // The view thread: every SDL video and event call stays on it. It sleeps until an SDL event, a
 // damage record of any screen (the hook pushes a wake-up event) or the next intuition tick.
 void viewmain(viewshare& v) {
+  // The window surface in the display's own memory (shared X images), not behind a GL texture:
+  // boxes then reach the display alone, and no GL pipeline redraws the whole window each time.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return report(v, false);
   LONG sw = v.width, sh = v.height;
   int ww = sw, wh = sh;
@@ -288,10 +377,12 @@ void viewmain(viewshare& v) {
   }
   SDL_Window* win = SDL_CreateWindow("Kestrel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
                                      SDL_WINDOW_RESIZABLE);
-  SDL_Renderer* ren = win ? SDL_CreateRenderer(win, -1, 0) : nullptr;
   Uint32 wake = SDL_RegisterEvents(1);
-  if (!win || !ren || wake == Uint32(-1)) {
-    if (ren) SDL_DestroyRenderer(ren);
+  viewoutput out;
+  out.win = win;
+  if (win) out.arrange(sw, sh);
+  if (!win || wake == Uint32(-1) || (!out.direct && !out.ren) || (out.direct && !SDL_GetWindowSurface(win))) {
+    out.droprenderer();
     if (win) SDL_DestroyWindow(win);
     SDL_Quit();
     return report(v, false);
@@ -313,7 +404,7 @@ void viewmain(viewshare& v) {
   platform::setdamagehook([nudge](LayerInfo*) { nudge(); });
   platform::setdisplaychanged([nudge](Screen*) { nudge(); });
   viewframe frame;
-  viewplacement place = placeview(ww, wh, sw, sh);
+  const viewplacement& place = out.place;
   // Window points map into the screen; the letterbox around the view counts at the screen's edge.
   auto movewithin = [&](LONG x, LONG y) {
     LONG fw = 0, fh = 0;
@@ -323,6 +414,10 @@ void viewmain(viewshare& v) {
   auto start = std::chrono::steady_clock::now();
   auto lasttick = start;
   constexpr auto tick = std::chrono::milliseconds(100);
+  // Changes are shown at most once a display frame: damage coming faster is gathered meanwhile.
+  constexpr auto frameinterval = std::chrono::microseconds(16667);
+  auto lastshow = start - frameinterval;
+  bool owed = false;  // woken within a frame of the last showing: look again when it is over
   bool run = true;
   auto handle = [&](const SDL_Event& e) {
     // The host's text to unit 0 when it changes or the window comes forward; the desktop's own
@@ -395,6 +490,9 @@ void viewmain(viewshare& v) {
                               std::chrono::duration<double>(v.seconds)) - nowt;
       wait = std::max<std::chrono::steady_clock::duration>(std::min(wait, left), std::chrono::milliseconds(0));
     }
+    if (owed) wait = std::max<std::chrono::steady_clock::duration>(
+                  std::min<std::chrono::steady_clock::duration>(wait, lastshow + frameinterval - nowt),
+                  std::chrono::milliseconds(0));
     SDL_Event e;
     bool presentneeded = false;
     if (SDL_WaitEventTimeout(&e, int(std::chrono::duration_cast<std::chrono::milliseconds>(wait).count()) + 1)) {
@@ -415,7 +513,18 @@ void viewmain(viewshare& v) {
     LONG fw = 0, fh = 0;
     Screen* front = frontscreen(&fw, &fh);
     if (!front) break;
-    if (refresh(ren, frame, front, fw, fh, *v.pointers) || presentneeded) present(ren, frame, place);
+    nowt = std::chrono::steady_clock::now();
+    if (out.arrange(fw, fh)) presentneeded = true;
+    owed = !presentneeded && nowt - lastshow < frameinterval;
+    if (!owed) {
+      std::vector<Rectangle> boxes;
+      bool all = false;
+      bool changed = refresh(frame, front, fw, fh, *v.pointers, boxes, all);
+      if (changed || presentneeded) {
+        out.show(frame, boxes, all || presentneeded);
+        lastshow = nowt;
+      }
+    }
     double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (v.seconds > 0 && t >= v.seconds) run = false;
   }
@@ -428,27 +537,16 @@ void viewmain(viewshare& v) {
   for (UWORD k : heldkeys) sendkey(k, true);  // nothing stays held once the view is gone
   for (UWORD b : heldbuttons) platform::releasebutton(b);
   if (!v.windowshot.empty()) {
+    std::vector<ULONG> shot;
     int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(ren, &ow, &oh);
-    std::vector<ULONG> shot(size_t(ow) * size_t(oh));
-    bool ok = frame.tex != nullptr;
-    if (ok) {  // the picture as the window shows it, placed and scaled the same way
-      place = placeview(ow, oh, frame.width, frame.height);
-      SDL_SetTextureScaleMode(frame.tex, place.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-      SDL_Rect dst{place.x, place.y, place.width, place.height};
-      SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
-      SDL_RenderClear(ren);
-      SDL_RenderCopy(ren, frame.tex, nullptr, &dst);
-      ok = SDL_RenderReadPixels(ren, nullptr, SDL_PIXELFORMAT_ARGB8888, shot.data(), ow * 4) == 0;
-    }
+    bool ok = out.read(frame, shot, ow, oh);  // the picture as the window shows it
     if (ok) {
       for (ULONG& p : shot) p |= 0xFF000000;
       ok = writepng(shot, ow, oh, v.windowshot);
     }
     if (!ok) std::fprintf(stderr, "Kestrel: could not write the window picture %s\n", v.windowshot.c_str());
   }
-  if (frame.tex) SDL_DestroyTexture(frame.tex);
-  SDL_DestroyRenderer(ren);
+  out.droprenderer();
   SDL_DestroyWindow(win);
   SDL_Quit();
   v.over = true;

@@ -10,11 +10,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <mutex>
 #include <shared_mutex>
 #include <system_error>
 
 #include "platform/dos/doserrors.h"
+#include "platform/dos/hostfile.h"
 
 namespace fs = std::filesystem;
 
@@ -252,8 +254,12 @@ resolvedpath resolvelocked(const roottable& t, const std::string& path, const st
 }
 
 bool readmap(const std::string& root, std::vector<volume>& vols) {
-  std::ifstream in(root + "/volumes.map");
-  if (!in) return true;
+  // Only a regular file: a FIFO in its place must not hang the boot.
+  std::vector<uint8_t> bytes;
+  regularread r = readregularfile(root + "/volumes.map", uint64_t(1) << 20, bytes);
+  if (r == regularread::missing) return true;
+  if (r != regularread::ok) return false;
+  std::istringstream in(std::string(bytes.begin(), bytes.end()));
   std::string line;
   while (std::getline(in, line)) {
     line = trim(line);

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <thread>
 
 #include "platform/dos/doserrors.h"
@@ -113,15 +115,19 @@ TEST_F(SysRootMap, TheMapFileOverridesAndAdds) {
   EXPECT_TRUE(hostexists("ramdisk"));
 }
 
-TEST(SysRootBoot, ABadMapLineRefusesTheBoot) {
-  char tmpl[] = "/tmp/kestrel-dos-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  std::string root = tmpl;
-  std::ofstream(root + "/volumes.map") << "SYS /somewhere\n";
-  EXPECT_FALSE(bootsysroot(root));
-  EXPECT_FALSE(sysrootbooted());
-  EXPECT_FALSE(resolve("SYS:").ok);
-  std::filesystem::remove_all(root);
+TEST(SysRootBoot, ABadMapRefusesTheBoot) {
+  // A line that does not parse, and a FIFO in the map's place (read, it would hang the boot).
+  for (bool fifo : {false, true}) {
+    char tmpl[] = "/tmp/kestrel-dos-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string root = tmpl;
+    if (fifo) ASSERT_EQ(mkfifo((root + "/volumes.map").c_str(), 0666), 0);
+    else std::ofstream(root + "/volumes.map") << "SYS /somewhere\n";
+    EXPECT_FALSE(bootsysroot(root)) << fifo;
+    EXPECT_FALSE(sysrootbooted());
+    EXPECT_FALSE(resolve("SYS:").ok);
+    std::filesystem::remove_all(root);
+  }
 }
 
 TEST_F(SysRoot, VolumesCanBeAddedAndAssignsCannotLoop) {
