@@ -2,9 +2,11 @@
 // windows and hotkeys. Gadgets hold nearly every setting; OM_SET and OM_GET reach them.
 #include "editor/shell/paintclass.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "editor/canvas/canvas.h"
 #include "editor/shell/gadgets.h"
@@ -26,6 +28,7 @@
 #include "platform/mui/controls.h"
 #include "platform/mui/group.h"
 #include "platform/mui/list.h"
+#include "platform/mui/muidriver.h"
 #include "platform/mui/window.h"
 #include "widgets/colour.h"
 #include "widgets/dial.h"
@@ -284,6 +287,16 @@ IPTR paintnew(IClass* cl, Object* obj, opSet* msg) {
 IPTR paintdispose(IClass* cl, Object* obj, Msg msg) {
   paintdata* d = dataof(cl, obj);
   d->canvas = nullptr;  // the hook ignores everything from now on
+  // The user brushes belong to the editor: freed once the entries that show them are gone.
+  std::vector<brushrecord*> userbrushes;
+  if (d->userbrushgroup)
+    for (Object* e : platform::mui::children(d->userbrushgroup)) {
+      IPTR b = 0;
+      GetAttr(MUIA_BRUSHENTRY_BRUSH, e, &b);
+      auto* brush = reinterpret_cast<brushrecord*>(b);
+      if (brush && std::find(userbrushes.begin(), userbrushes.end(), brush) == userbrushes.end())
+        userbrushes.push_back(brush);
+    }
   if (d->requester) FreeAslRequest(d->requester);
   d->requester = nullptr;
   freebrush(d->textbrush);
@@ -310,6 +323,7 @@ IPTR paintdispose(IClass* cl, Object* obj, Msg msg) {
   // Built-in brushes outlive the palette entries that show them; the icon records the gadgets
   // that showed them.
   freebuiltinbrushes(builtin);
+  for (brushrecord* b : userbrushes) freebrush(b);
   freeowned(&owned);
   deleteclasses(classes);
   releasescalecache();
