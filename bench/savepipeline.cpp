@@ -209,6 +209,7 @@ void encode(benchmark::State& state, WORD format, WORD parameter) {
   grabjob job = makejob(format);
   job.jpegquality = parameter;
   job.tiffcompression = parameter;
+  job.pngcompression = parameter;
   const std::string path = "RAM:Bench/encode";
   for (auto _ : state) {
     LONG r = guarded(w.g, LONG(-1), [&] { return encodeimage(&job, path.c_str(), desktop().data(), W, H); });
@@ -267,6 +268,9 @@ int registerall() {
   for (int level : {1, 2, 3, 6, 9})
     benchmark::RegisterBenchmark(("pipeline/png/level" + std::to_string(level) + "/kestrel").c_str(), pipeline, level)
         ->Unit(benchmark::kMillisecond)->UseRealTime();
+  // The encoder alone, from the picture in memory: the rest of the pipeline is the screen read.
+  benchmark::RegisterBenchmark("pipeline/png/level3/encodeonly", encode, WORD(0), WORD(3))
+      ->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::RegisterBenchmark("pipeline/png/scrot", scrot)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::RegisterBenchmark("jpeg/q90/kestrel", encode, WORD(1), WORD(90))->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::RegisterBenchmark("jpeg/q90/cjpeg", cjpeg)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -116,7 +116,14 @@ LONG savegrab(CONST_STRPTR drawer, CONST_STRPTR filetemplate, const grabjob* job
   std::strcpy(savename, filename);
   std::strncpy(savedrawer, drawer, sizeof savedrawer - 1);
   savedrawer[sizeof savedrawer - 1] = 0;
-  if (std::strcmp(expected, outpath) != 0) splitpath(outpath, savedrawer, savename);
+  filenameresult reservation = name;
+  if (std::strcmp(expected, outpath) != 0) {
+    // Saved under the path the person gave: the name reserved for the grab goes now, and a
+    // failed save below leaves the file at the person's path alone.
+    releasefilename(reservation, expected);
+    reservation.reserved = FALSE;
+    splitpath(outpath, savedrawer, savename);
+  }
 
   addwatermark(job, pixels, width, height);
   if (job->overlay && percentlevel(job->overlayopacity) > 0 && job->overlaytext[0])
@@ -128,7 +135,7 @@ LONG savegrab(CONST_STRPTR drawer, CONST_STRPTR filetemplate, const grabjob* job
     if (job->clipboard) copypathtoclipboard(outpath);
     if (job->usescript && job->script[0]) runpostgrabcommand(job, savedrawer, savename, &times, width, height);
   } else {
-    releasefilename(name, outpath);
+    releasefilename(reservation, outpath);
     DisplayBeep(nullptr);
     if (reported) result = GRABRESULT_NONE;  // the encoder's own report said it
   }

@@ -414,6 +414,10 @@ void viewmain(viewshare& v) {
   auto start = std::chrono::steady_clock::now();
   auto lasttick = start;
   constexpr auto tick = std::chrono::milliseconds(100);
+  // Changes are shown at most once a display frame: damage coming faster is gathered meanwhile.
+  constexpr auto frameinterval = std::chrono::microseconds(16667);
+  auto lastshow = start - frameinterval;
+  bool owed = false;  // woken within a frame of the last showing: look again when it is over
   bool run = true;
   auto handle = [&](const SDL_Event& e) {
     // The host's text to unit 0 when it changes or the window comes forward; the desktop's own
@@ -486,6 +490,9 @@ void viewmain(viewshare& v) {
                               std::chrono::duration<double>(v.seconds)) - nowt;
       wait = std::max<std::chrono::steady_clock::duration>(std::min(wait, left), std::chrono::milliseconds(0));
     }
+    if (owed) wait = std::max<std::chrono::steady_clock::duration>(
+                  std::min<std::chrono::steady_clock::duration>(wait, lastshow + frameinterval - nowt),
+                  std::chrono::milliseconds(0));
     SDL_Event e;
     bool presentneeded = false;
     if (SDL_WaitEventTimeout(&e, int(std::chrono::duration_cast<std::chrono::milliseconds>(wait).count()) + 1)) {
@@ -506,11 +513,18 @@ void viewmain(viewshare& v) {
     LONG fw = 0, fh = 0;
     Screen* front = frontscreen(&fw, &fh);
     if (!front) break;
-    std::vector<Rectangle> boxes;
-    bool all = false;
-    bool changed = refresh(frame, front, fw, fh, *v.pointers, boxes, all);
+    nowt = std::chrono::steady_clock::now();
     if (out.arrange(fw, fh)) presentneeded = true;
-    if (changed || presentneeded) out.show(frame, boxes, all || presentneeded);
+    owed = !presentneeded && nowt - lastshow < frameinterval;
+    if (!owed) {
+      std::vector<Rectangle> boxes;
+      bool all = false;
+      bool changed = refresh(frame, front, fw, fh, *v.pointers, boxes, all);
+      if (changed || presentneeded) {
+        out.show(frame, boxes, all || presentneeded);
+        lastshow = nowt;
+      }
+    }
     double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (v.seconds > 0 && t >= v.seconds) run = false;
   }

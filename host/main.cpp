@@ -3,7 +3,7 @@
 //
 //   kestrel-host [--headless] [--png FILE] [--size WxH] [--no-compositing] [--seconds N] [--prefs]
 //                [--windowshot FILE] [--root FOLDER] [--libs FOLDER] [--serial] [--no-url-opener] [--canvas]
-//                [--grab screen --out DIR]
+//                [--grab screen --out DIR] [--preview]
 //
 // --headless (or no display) writes the screen to --png (default kestrel-desktop.png) and ends;
 // the live view runs until its window closes, or --seconds pass, and --windowshot then saves what
@@ -17,7 +17,9 @@
 // opens it (or brings it to the front) at any time (host/prefs.h). --canvas opens the editor's
 // canvas on a grab of the desktop taken at start (host/canvasview.h). --grab screen --out DIR runs
 // the module's own grab of the screen without a display and prints the saved file's path as the
-// last line (host/headlessgrab.h). --help says all this.
+// last line (host/headlessgrab.h). --preview turns the module's editable preview on for this run
+// (the setting "Show editable preview", used but not saved): a grab from the bar then opens in the
+// editor over the desktop, and the editor's Save writes the edited picture. --help says all this.
 #include <unistd.h>
 
 #include <cstdio>
@@ -38,6 +40,7 @@
 #include "platform/dos/sysroot.h"
 #include "platform/exec/boot.h"
 #include "platform/exec/exec.h"
+#include "screenbar/settingids.h"
 
 namespace {
 
@@ -53,7 +56,7 @@ void printusage(FILE* f, const char* me) {
   std::fprintf(f,
                "usage: %s [--headless] [--png FILE] [--size WxH] [--no-compositing] [--seconds N] [--prefs]\n"
                "          [--windowshot FILE] [--root FOLDER] [--libs FOLDER] [--serial] [--no-url-opener] [--canvas]\n"
-               "          [--grab screen [--out DIR]] [--help]\n",
+               "          [--grab screen [--out DIR]] [--preview] [--help]\n",
                me);
 }
 
@@ -80,7 +83,8 @@ int help(const char* me) {
       "  --no-url-opener     do not hand web links to the host's browser\n"
       "  --canvas            open the editor's canvas on a grab of the desktop\n"
       "  --grab screen       grab the screen headless, save it in --out (default .) and print its path\n"
-      "  --out DIR           the drawer the headless grab saves in: a host folder or a path of the system\n\n"
+      "  --out DIR           the drawer the headless grab saves in: a host folder or a path of the system\n"
+      "  --preview           grabs open in the editor first (for this run); its Save writes the edit\n\n"
       "Keys on the desktop:\n"
       "  %-19s open the screenbar preferences (again), or bring them to the front\n"
       "In the preferences, Save keeps the settings for good, Use only until the next start, and\n"
@@ -95,7 +99,8 @@ int main(int argc, char** argv) {
   platform::bootoptions options;
   options.clock = platform::clockmode::real;
   platform::screenoptions screen;
-  bool headless = false, openurls = true, prefsatstart = false, sized = false, canvasatstart = false;
+  bool headless = false, openurls = true, prefsatstart = false, sized = false, canvasatstart = false,
+       previewon = false;
   std::string grabmode, grabout = ".";
   std::string png = "kestrel-desktop.png", windowshot;
   double seconds = 0;
@@ -133,6 +138,8 @@ int main(int argc, char** argv) {
       grabout = argv[++i];
     } else if (!std::strcmp(argv[i], "--canvas")) {
       canvasatstart = true;  // the canvas on a grab of the desktop (host/canvasview.h)
+    } else if (!std::strcmp(argv[i], "--preview")) {
+      previewon = true;  // the editable preview for this run
     } else if (!std::strcmp(argv[i], "--prefs")) {
       prefsatstart = true;  // the screenbar's preferences window (host/prefs.h)
     } else if (!std::strcmp(argv[i], "--no-compositing")) {
@@ -174,6 +181,10 @@ int main(int argc, char** argv) {
                 d.screen->Width, d.screen->Height, d.screen->Compositing ? ", compositing" : "", d.windows.size(),
                 d.foreign ? d.foreign->windows().size() : size_t(0), d.foreign ? d.foreign->screens().size() : size_t(0));
     auto bar = host::startscreenbar();
+    if (bar && previewon) {
+      bar->usenumber(CFG_PREVIEW, 1);  // until the next start, as the settings' Use does
+      std::printf("Kestrel desktop: grabs open in the editor first (the editable preview is on)\n");
+    }
     auto mui = host::startmuidemo(d.screen->Width * 2 / 3, d.screen->Height / 8);
     auto prefs = host::startprefs(bar.get(), prefsatstart);
     auto canvas = canvasatstart ? host::startcanvasview(d.screen) : nullptr;

@@ -56,7 +56,7 @@ Object* helplines(std::initializer_list<std::pair<const char*, LONG>> lines) {
 }  // namespace
 
 Object* pagegroup(bool horiz, std::initializer_list<Object*> children, std::initializer_list<TagItem> tags) {
-  std::vector<TagItem> t{{MUIA_Group_Horiz, horiz ? TRUE : FALSE}};
+  std::vector<TagItem> t{{MUIA_Group_Horiz, IPTR(horiz)}};
   t.insert(t.end(), tags.begin(), tags.end());
   return makegroup(t, children);
 }
@@ -68,7 +68,7 @@ Object* pagecolumns(LONG columns, std::initializer_list<Object*> children, std::
 }
 
 Object* section(std::initializer_list<Object*> children, bool horiz) {
-  return makegroup({{MUIA_Group_Horiz, horiz ? TRUE : FALSE}, {MUIA_Frame, MUIV_Frame_Group}, {MUIA_Background, MUII_GroupBack}},
+  return makegroup({{MUIA_Group_Horiz, IPTR(horiz)}, {MUIA_Frame, MUIV_Frame_Group}, {MUIA_Background, MUII_GroupBack}},
                    children);
 }
 

@@ -462,9 +462,13 @@ IPTR canvasget(IClass* cl, Object* obj, opGet* msg) {
     case MUIA_CANVAS_ACTIVELAYER: return answer(getactivelayer(c));
     case MUIA_CANVAS_UNDOENABLED: return answer(c->undoenabled);
     case MUIA_CANVAS_UNDOBUDGET: return answer(SIPTR(c->undobudget));
-    case MUIA_Window_Activate:
-      if (c->navwindow) return GetAttr(MUIA_Window_Activate, c->navwindow, s);
-      break;
+    case MUIA_Window_Activate: {
+      // The navigator window's: active only while it is open (a closed window keeps its flag).
+      IPTR open = 0;
+      if (c->navwindow && GetAttr(MUIA_Window_Open, c->navwindow, &open) && open)
+        return GetAttr(MUIA_Window_Activate, c->navwindow, s);
+      return answer(0);
+    }
     default: break;
   }
   return DoSuperMethodA(cl, obj, reinterpret_cast<Msg>(msg));

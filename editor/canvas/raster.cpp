@@ -396,5 +396,26 @@ void fillpreview(uint32_t* buffer, LONG originx, LONG originy, LONG width, LONG 
 void strokepreview(uint32_t* buffer, LONG originx, LONG originy, LONG width, LONG height, const polygonlist& list,
                    LONG tool, const rastersettings& st, uint32_t colour, bool ownpixels) {
   const uint32_t c = colour | 0xFF000000u;
-  argbstroke(buffer, originx, originy, width, height, list, tool, st, ownpixels ? nullptr : &c, 255);
+  const brushview& b = st.brush;
+  bool binary = !ownpixels && b.pixels && b.width > 0 && b.height > 0 && buffer && width > 0 && height > 0;
+  for (int64_t i = 0; binary && i < int64_t(b.width) * b.height; i++) {
+    const uint32_t a = b.pixels[i] >> 24;
+    binary = a == 0 || a == 0xFF;
+  }
+  if (!binary) {
+    argbstroke(buffer, originx, originy, width, height, list, tool, st, ownpixels ? nullptr : &c, 255);
+    return;
+  }
+  // An opaque brush in one colour: every stamp lays the same opaque pixel, so the stroke is its
+  // coverage in that colour (as one stamp composites it) laid over the buffer; the coverage
+  // comes from the rasteriser's sweep instead of a composite per step.
+  std::vector<UBYTE> mask(size_t(width) * size_t(height));
+  rastersettings flat = st;
+  flat.opacity = flat.size = nullptr;
+  if (!rastershape(mask.data(), width, height, list, -originx, -originy, false, true, tool, flat)) return;
+  uint32_t stamp = 0xFF000000u;
+  for (int sh = 0; sh <= 16; sh += 8) stamp |= ((((c >> sh) & 0xFF) * 255) >> 8) << sh;
+  // An opaque stamp replaces whatever lies under it, so covered pixels are just the stamp.
+  for (int64_t i = 0; i < int64_t(width) * height; i++)
+    if (mask[size_t(i)]) buffer[i] = stamp;
 }

@@ -33,7 +33,7 @@ void copycut(char* to, size_t size, const char* from) {
 bool askfile(paintdata* d, const char* title, bool save, char* path, size_t size) {
   if (!d->requester) return false;
   const TagItem tags[] = {{ASLFR_TitleText, IPTR(title)},
-                          {ASLFR_DoSaveMode, save ? TRUE : FALSE},
+                          {ASLFR_DoSaveMode, IPTR(save)},
                           {ASLFR_InitialDrawer, IPTR(d->brushdrawer)},
                           {ASLFR_InitialFile, IPTR(d->brushfile)},
                           {TAG_DONE, 0}};

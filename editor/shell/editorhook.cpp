@@ -312,6 +312,12 @@ void handle(paintdata* d, IPTR id, IPTR v) {
       fontstep(d, LONG(SIPTR(v)));
       rendertextpreview(d);
       return;
+    case 62: {
+      // The slider or field moved the background angle: the dial (1..360) shows 0 as 360.
+      const LONG angle = LONG(SIPTR(v));
+      nnset(d->direction, MUIA_Numeric_Value, IPTR(angle <= 0 ? 360 : angle));
+      return;
+    }
     default: return;  // 22, 23, 25, 50: nothing to do
   }
 }

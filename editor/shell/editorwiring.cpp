@@ -105,10 +105,7 @@ void wireeditor(paintdata* d) {
   released(d, d->gadgets[18], c, {MUIM_CANVAS_UNDO});
   released(d, d->gadgets[19], c, {MUIM_CANVAS_REDO});
   tohook(d, d->gadgets[35], MUIA_Pressed, FALSE, 24, 0);
-  if (Object* text = d->gadgets[42]) {
-    notify(text, MUIA_Pressed, FALSE, d->textwindow ? d->textwindow : text, {MUIM_Set, MUIA_Window_Open, TRUE});
-    tohook(d, text, MUIA_Pressed, FALSE, 11, 0);
-  }
+  // The Text button (42) is wired with its window (textcreationwindow), which is made later.
   notify(d->gadgets[44], MUIA_Selected, MUIV_EveryTime, c, {MUIM_CANVAS_BRUSHRESIZE, MUIV_TriggerValue});
   notify(d->gadgets[58], MUIA_Selected, MUIV_EveryTime, c, {MUIM_CANVAS_BRUSHROTATE, MUIV_TriggerValue});
   notify(d->currentbrushbutton, MUIA_Pressed, FALSE, d->brusheswindow, {MUIM_Set, MUIA_Window_Open, TRUE});

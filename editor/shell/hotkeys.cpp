@@ -53,13 +53,14 @@ CxObj* installeditorhotkey(CONST_STRPTR key, MsgPort* port, LONG id) {
   return filter;
 }
 
+// A window counts as active only while it is open: a closed window keeps its Activate flag.
 bool windowactive(Object* win) {
-  IPTR active = 0;
-  return win && GetAttr(MUIA_Window_Activate, win, &active) && active;
+  IPTR open = 0, active = 0;
+  return win && GetAttr(MUIA_Window_Open, win, &open) && open && GetAttr(MUIA_Window_Activate, win, &active) && active;
 }
 
-// Keys count only while one of the editor's windows is active, and never while the Text Creation
-// window's text field (or any string gadget of the editor's windows) takes the typing.
+// A string gadget (the Text Creation window's text field, the font field, any numeric entry)
+// takes the typing in that window.
 bool typing(Object* win) {
   IPTR active = 0;
   if (!win || !GetAttr(MUIA_Window_ActiveObject, win, &active) || !active) return false;
@@ -67,10 +68,16 @@ bool typing(Object* win) {
   return GetAttr(MUIA_String_Contents, reinterpret_cast<Object*>(active), &contents) != 0;
 }
 
+// Keys count while one of the editor's windows is active, and never while a string gadget of
+// any of its open windows takes the typing.
 bool editorwindowactive(paintdata* d) {
-  Object* own = _win(d->self);
-  for (Object* w : {own, d->brusheswindow, d->symmetrywindow, d->textwindow})
-    if (windowactive(w)) return !typing(w);
+  bool active = false;
+  for (Object* w : {_win(d->self), d->brusheswindow, d->symmetrywindow, d->textwindow}) {
+    if (!windowactive(w)) continue;
+    if (typing(w)) return false;
+    active = true;
+  }
+  if (active) return true;
   IPTR navactive = 0;
   return d->canvas && GetAttr(MUIA_Window_Activate, d->canvas, &navactive) && navactive;
 }

@@ -30,7 +30,7 @@ namespace {
 
 // ---- small group builders ----
 Object* group(bool horiz, std::initializer_list<Object*> kids, std::vector<TagItem> extra = {}) {
-  std::vector<TagItem> tags = {{MUIA_Group_Horiz, horiz ? TRUE : FALSE}};
+  std::vector<TagItem> tags = {{MUIA_Group_Horiz, IPTR(horiz)}};
   tags.insert(tags.end(), extra.begin(), extra.end());
   for (Object* k : kids) tags.push_back({MUIA_Group_Child, IPTR(k)});
   tags.push_back({TAG_DONE, 0});
@@ -62,18 +62,7 @@ Object* cycle(CONST_STRPTR const* entries, LONG active, std::vector<TagItem> ext
 }
 Object* textlabel(CONST_STRPTR text) { return labeltext(text, nullptr); }
 
-// The longest of a NULL-ended list of texts, the first of equal length winning.
-CONST_STRPTR longestlabel(const CONST_STRPTR* texts) {
-  CONST_STRPTR best = nullptr;
-  for (; texts && *texts; ++texts)
-    if (!best || std::strlen(*texts) > std::strlen(best)) best = *texts;
-  return best;
-}
-
 // ---- notifications ----
-void tocanvas(paintdata* d, Object* src, ULONG attr, ULONG canvasattr) {
-  if (src && d->canvas) DoMethod(src, MUIM_Notify, attr, MUIV_EveryTime, IPTR(d->canvas), 3, MUIM_Set, canvasattr, MUIV_TriggerValue);
-}
 void tohook(paintdata* d, Object* src, ULONG attr, IPTR value, IPTR id, IPTR hookvalue) {
   if (src)
     DoMethod(src, MUIM_Notify, attr, value, IPTR(d->self), 5, MUIM_CallHook, IPTR(&d->hook), IPTR(d), id, hookvalue);
@@ -279,14 +268,12 @@ Object* statusbar(paintdata* d) {
                              IPTR(MUI_MakeObject(MUIO_PopButton, MUII_PopUp)), MUIA_Popobject_Object,
                              IPTR(MUI_NewObject(MUIC_Listview, MUIA_Listview_List, IPTR(d->zoomlist), TAG_DONE)), TAG_DONE);
   if (zoomout && d->zoombutton) {
+    // The numeric button alone is stepped: it sets the canvas, and the canvas sets the list
+    // without notification. Stepping the list as well would step the canvas twice.
     DoMethod(zoomout, MUIM_Notify, MUIA_Pressed, FALSE, IPTR(d->zoombutton), 2, MUIM_Numeric_Decrease, 1);
-    DoMethod(zoomout, MUIM_Notify, MUIA_Pressed, FALSE, IPTR(d->zoomlist), 3, MUIM_Set, MUIA_List_Active,
-             MUIV_List_Active_Up);
   }
   if (zoomin && d->zoombutton) {
     DoMethod(zoomin, MUIM_Notify, MUIA_Pressed, FALSE, IPTR(d->zoombutton), 2, MUIM_Numeric_Increase, 1);
-    DoMethod(zoomin, MUIM_Notify, MUIA_Pressed, FALSE, IPTR(d->zoomlist), 3, MUIM_Set, MUIA_List_Active,
-             MUIV_List_Active_Down);
   }
   return hgroup({leftboldtext("XY:"), d->xtext, leftboldtext(","), d->ytext, MUI_MakeObject(MUIO_VBar, 0), dragpage,
                  MUI_MakeObject(MUIO_VBar, 0), leftboldtext("ARGB:"), d->hextext, hspacefixed(3), d->argbtext,
@@ -350,7 +337,7 @@ Object* brusheswindow(paintdata* d) {
     return b;
   };
   static CONST_STRPTR const widths[] = {"Linemode:", "Stepsize:", "Filter:", nullptr};
-  CONST_STRPTR labelwidth = longestlabel(widths);
+  CONST_STRPTR labelwidth = longeststring(widths);
   Object* tools = columns(10, {op(44, -1, MUIV_InputMode_Toggle), op(23, 0), op(24, 1), op(25, 2), op(29, 6), d->resizepop,
                                op(26, 3), op(27, 4), op(28, 5), op(30, 7),
                                op(58, -1, MUIV_InputMode_Toggle), op(54, 8), op(31, 10), op(57, 12), space(0),
@@ -365,7 +352,7 @@ Object* brusheswindow(paintdata* d) {
   // The modifiers, made hidden and never shown.
   static CONST_STRPTR const modifiermodes[] = {"None", "Velocity", "Pressure", nullptr};
   static CONST_STRPTR const modwidths[] = {"Opacity Modifier:", "Size Modifier:", nullptr};
-  CONST_STRPTR modwidth = longestlabel(modwidths);
+  CONST_STRPTR modwidth = longeststring(modwidths);
   auto modifier = [&](CONST_STRPTR label, Object** cyc, int k, bool single) {
     *cyc = cycle(modifiermodes, 0);
     Object* speedrow = single ? nullptr : numentryrow(us, &d->modifierspeed[k], "px", 25, 1, 100);

@@ -25,7 +25,7 @@
 #include "platform/mui/request.h"
 #include "platform/mui/text.h"
 #include "platform/mui/window.h"
-#include "platform/openurl/openurl.h"
+#include "screenbar/settingspage.h"
 #include "widgets/logobutton.h"
 
 namespace {
@@ -34,12 +34,6 @@ constexpr LONG PREVIEW_SAVE = LONG(0x800EBA1A);
 constexpr LONG PREVIEW_ABOUT = 2;
 constexpr LONG PREVIEW_MUI = 3;
 constexpr LONG PREVIEWPATHMAX = 1023;
-
-// The information window's picture button opens the module's web page.
-IPTR webpagehook(Hook*, APTR, APTR) {
-  URL_OpenA(KESTRELWEBPAGE, nullptr);
-  return 0;
-}
 
 Object* menuentry(CONST_STRPTR title, CONST_STRPTR shortcut, IPTR userdata) {
   return MUI_NewObject(MUIC_Menuitem, MUIA_Menuitem_Title, IPTR(title), MUIA_Menuitem_Shortcut, IPTR(shortcut),
@@ -51,8 +45,11 @@ Object* menuentry(CONST_STRPTR title, CONST_STRPTR shortcut, IPTR userdata) {
 BOOL previewwindow(STRPTR outpath, previewpicture* picture) {
   MUI_CustomClass* cls = makepaintclass();
   if (!cls) return TRUE;  // no editor: the grab is saved as it came
+  // The information window's picture button opens the module's web page through the settings
+  // page's hook (action 1, no bar instance), as the page's own picture button does.
   Hook pagehook{};
-  pagehook.h_Entry = webpagehook;
+  pagehook.h_Entry = prefshook;
+  pagehook.h_Data = currentglobal();
 
   Object* editor = NewObject(cls->mcc_Class, nullptr, MUIA_PAINTCLASS_PIXELS, IPTR(picture->pixels),
                              MUIA_PAINTCLASS_WIDTH, IPTR(picture->width), MUIA_PAINTCLASS_HEIGHT, IPTR(picture->height),
@@ -122,7 +119,7 @@ BOOL previewwindow(STRPTR outpath, previewpicture* picture) {
   if (save) DoMethod(save, MUIM_Notify, MUIA_Pressed, FALSE, IPTR(app), 2, MUIM_Application_ReturnID, IPTR(PREVIEW_SAVE));
   if (ok) DoMethod(ok, MUIM_Notify, MUIA_Pressed, FALSE, IPTR(info), 3, MUIM_Set, MUIA_Window_Open, FALSE);
   DoMethod(info, MUIM_Notify, MUIA_Window_CloseRequest, TRUE, IPTR(info), 3, MUIM_Set, MUIA_Window_Open, FALSE);
-  if (logo) DoMethod(logo, MUIM_Notify, MUIA_Pressed, FALSE, IPTR(logo), 3, MUIM_CallHook, IPTR(&pagehook), 1);
+  if (logo) DoMethod(logo, MUIM_Notify, MUIA_Pressed, FALSE, IPTR(logo), 4, MUIM_CallHook, IPTR(&pagehook), 0, 1);
 
   SetAttrs(main, MUIA_Window_Open, TRUE, TAG_DONE);
   bool decided = false, saving = false;

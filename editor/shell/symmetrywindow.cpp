@@ -19,7 +19,7 @@
 namespace {
 
 Object* group(bool horiz, std::initializer_list<Object*> kids, std::vector<TagItem> extra = {}) {
-  std::vector<TagItem> tags = {{MUIA_Group_Horiz, horiz ? TRUE : FALSE}};
+  std::vector<TagItem> tags = {{MUIA_Group_Horiz, IPTR(horiz)}};
   tags.insert(tags.end(), extra.begin(), extra.end());
   for (Object* k : kids) tags.push_back({MUIA_Group_Child, IPTR(k)});
   tags.push_back({TAG_DONE, 0});
@@ -83,7 +83,9 @@ void symmetrywindow(paintdata* d) {
     DoMethod(down, MUIM_Notify, MUIA_Timer, MUIV_EveryTime, IPTR(d->symcount), 2, MUIM_Numeric_Decrease, 1);
   for (auto [field, id] : {std::pair{d->tilewidth, 15}, std::pair{d->tileheight, 16}})
     if (field)
-      DoMethod(field, MUIM_Notify, MUIA_String_Acknowledge, MUIV_EveryTime, IPTR(d->self), 5, MUIM_CallHook, IPTR(&d->hook),
+      // On the value the acknowledged text sets: the field's own acknowledge notification runs
+      // before the typed number becomes its value.
+      DoMethod(field, MUIM_Notify, MUIA_Numeric_Value, MUIV_EveryTime, IPTR(d->self), 5, MUIM_CallHook, IPTR(&d->hook),
                IPTR(d), IPTR(id), IPTR(field));
   for (LONG p = 0; p < 16; ++p)
     if (presets[size_t(p)])

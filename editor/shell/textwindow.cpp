@@ -21,7 +21,7 @@
 namespace {
 
 Object* group(bool horiz, std::initializer_list<Object*> kids, std::vector<TagItem> extra = {}) {
-  std::vector<TagItem> tags = {{MUIA_Group_Horiz, horiz ? TRUE : FALSE}};
+  std::vector<TagItem> tags = {{MUIA_Group_Horiz, IPTR(horiz)}};
   tags.insert(tags.end(), extra.begin(), extra.end());
   for (Object* k : kids) tags.push_back({MUIA_Group_Child, IPTR(k)});
   tags.push_back({TAG_DONE, 0});
@@ -92,7 +92,7 @@ void textcreationwindow(paintdata* d) {
                                MUIA_Numeric_Min, 0, MUIA_Numeric_Max, 64, MUIA_Numeric_Default, 0, TAG_DONE)
                    : nullptr;
   static CONST_STRPTR const widths[] = {"Mode:", "Colour:", "Size:", "Direction:", "Angle:", "Distance:", nullptr};
-  CONST_STRPTR width = widths[3];  // "Direction:", the longest
+  CONST_STRPTR width = longeststring(widths);
   Object* degree = MUI_NewObject(MUIC_Text, MUIA_Weight, 0, MUIA_Background, IPTR(""), MUIA_Frame, MUIV_Frame_None,
                                  MUIA_Text_Contents, IPTR("\xB0"), MUIA_Text_SetMin, TRUE, MUIA_Text_SetMax, TRUE, TAG_DONE);
   Object* anglerow = group(true, {d->angleslider, vbar(0), group(true, {d->anglefield, degree}, {{MUIA_Group_Spacing, 0}, {MUIA_Weight, 1}})},
@@ -132,6 +132,11 @@ void textcreationwindow(paintdata* d) {
                                 MUIA_Window_RootObject, IPTR(root), TAG_DONE);
   if (!d->textwindow) return;
 
+  // The Text button opens the window and renders its preview.
+  if (Object* text = d->gadgets[42]) {
+    DoMethod(text, MUIM_Notify, MUIA_Pressed, FALSE, IPTR(d->textwindow), 3, MUIM_Set, MUIA_Window_Open, TRUE);
+    DoMethod(text, MUIM_Notify, MUIA_Pressed, FALSE, IPTR(d->self), 5, MUIM_CallHook, IPTR(&d->hook), IPTR(d), 11, 0);
+  }
   // 1, 2: closing and the font size buttons.
   DoMethod(d->textwindow, MUIM_Notify, MUIA_Window_CloseRequest, TRUE, IPTR(d->textwindow), 3, MUIM_Set, MUIA_Window_Open, FALSE);
   if (fontup) DoMethod(fontup, MUIM_Notify, MUIA_Pressed, FALSE, IPTR(d->self), 5, MUIM_CallHook, IPTR(&d->hook), IPTR(d), 61, 1);
@@ -153,8 +158,11 @@ void textcreationwindow(paintdata* d) {
   nonotify(d->direction, MUIA_Numeric_Value, d->angleslider, MUIA_Numeric_Value);
   nonotify(d->anglefield, MUIA_Numeric_Value, d->angleslider, MUIA_Numeric_Value);
   setter(d->distance, MUIA_Numeric_Value, d->direction, MUIA_DIAL_DISTANCE);
-  nonotify(d->angleslider, MUIA_Numeric_Value, d->direction, MUIA_Numeric_Value);
-  nonotify(d->anglefield, MUIA_Numeric_Value, d->direction, MUIA_Numeric_Value);
+  // The dial has no 0: the hook turns 0 into 360 for it.
+  for (Object* src : {d->angleslider, d->anglefield})
+    if (src && d->direction)
+      DoMethod(src, MUIM_Notify, MUIA_Numeric_Value, MUIV_EveryTime, IPTR(d->self), 5, MUIM_CallHook, IPTR(&d->hook),
+               IPTR(d), 62, MUIV_TriggerValue);
   setter(d->direction, MUIA_DIAL_DISTANCE, d->distance, MUIA_Numeric_Value);
   // 6: every change renders the preview.
   const std::pair<Object*, ULONG> renders[] = {

@@ -112,4 +112,12 @@ ULONG pixel(Object* win, LONG x, LONG y) {
 
 box boxof(Object* obj) { return box{_left(obj), _top(obj), _width(obj), _height(obj)}; }
 
+Object* windowobject(Window* w) {
+  if (!w) return nullptr;
+  const ULONG lock = LockIBase(0);
+  auto* obj = static_cast<Object*>(w->UserData);
+  UnlockIBase(lock);
+  return obj;
+}
+
 }  // namespace platform::mui

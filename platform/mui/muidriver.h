@@ -89,6 +89,12 @@ BOOL drag(Object* src, Object* dst, LONG x, LONG y);
 // input round (MUIM_Application_NewInput) hands the AppMessage out (window.h). FALSE when win is
 // no open app window or nothing exists to drop.
 BOOL dropfiles(Object* win, const std::vector<std::pair<std::string, std::string>>& files, LONG x, LONG y);
+// The Window.mui object shown in an intuition window that Window.mui opened (its UserData points
+// back to the object while it is open, set under LockIBase just after the intuition window
+// opened: NULL until then, and for NULL). A person at the screen finds a window by
+// its intuition window (e.g. by title); the object's application takes pushed methods from any
+// task (application.h), which is how another task acts on a window it does not own.
+Object* windowobject(Window* w);
 // The ARGB colour at a window point (0 outside or when not open).
 ULONG pixel(Object* win, LONG x, LONG y);
 // The box of an area as {left, top, width, height}.

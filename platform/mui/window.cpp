@@ -208,6 +208,11 @@ bool openwindow(Object* obj, windowdata* d) {
       takedown(d);
       return false;
     }
+    {
+      const ULONG lock = LockIBase(0);  // other tasks look for it under the same lock (windowobject)
+      d->window->UserData = obj;
+      UnlockIBase(lock);
+    }
     d->offx = d->window->BorderLeft;
     d->offy = d->window->BorderTop;
     d->mri.mri_Window = d->window;

@@ -747,3 +747,33 @@ TEST_F(Drawing, RepeatWithALargerBrushGrowsTheBoxAndMovesThePoints) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Drawing, QualifiersConstrainTheDrag) {
+  struct qualcase {
+    const char* what;
+    UWORD qualifier;
+    LONG endx, endy;  // where the line ends after a press at (2, 5) and a move to (12, 9)
+  };
+  const qualcase cases[] = {
+      {"shift keeps y", 0x0001, 12, 5},
+      {"control keeps x", 0x0008, 2, 9},
+      {"alt puts x on y", 0x0010, 9, 9},
+      {"left command puts y on x", 0x0040, 12, 12},
+  };
+  for (const qualcase& c : cases) {
+    start();
+    set(canvas, MUIA_CANVAS_TOOL, TOOL_LINE);
+    press(2, 5);
+    input(16, 0, 12, 9, c.qualifier);
+    EXPECT_EQ(inst()->curx, c.endx) << c.what;
+    EXPECT_EQ(inst()->cury, c.endy) << c.what;
+    input(8, 0xE8, 12, 9, c.qualifier);
+    done();
+    EXPECT_EQ(at(layerpixels(), c.endx, c.endy), RED) << c.what;
+    closewindow();
+  }
+}
+
+}  // namespace

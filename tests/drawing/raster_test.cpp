@@ -236,3 +236,33 @@ TEST(Raster, SweptStrokeSetsTheSameBytesAsStampingEveryStep) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Raster, ColouredPreviewOfAnOpaqueBrushMatchesStampingItsColouredCopy) {
+  std::vector<uint32_t> round;
+  LONG side = 0;
+  generatebrush(1, 4, round, &side);
+  std::vector<uint32_t> coloured(round.size());
+  for (size_t i = 0; i < round.size(); i++) coloured[i] = (round[i] & 0xFF000000u) | 0x3080C0u;
+  const UBYTE dash[] = {1, 1, 0};
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<LONG> c(-20, 80);
+  for (int trial = 0; trial < 30; trial++) {
+    shapepoints s;
+    for (int i = 0; i < 5; i++) s.add(c(rng), c(rng));
+    const polygonlist l = listof(s);
+    const bool patterned = trial % 2;
+    rastersettings black{brushview{round.data(), side, side, side / 2, side / 2, 1, 4, false},
+                         patterned ? dash : nullptr, patterned ? 2 : 0, nullptr, nullptr};
+    rastersettings own = black;
+    own.brush.pixels = coloured.data();
+    std::vector<uint32_t> a(40 * 30, 0), b(40 * 30, 0);
+    a[5] = b[5] = 0x80FFFFFFu;  // something under the stroke
+    strokepreview(a.data(), 10, 20, 40, 30, l, TOOLKIND_PEN, black, 0x803080C0u, false);
+    brushstroke(b.data(), 10, 20, 40, 30, l, TOOLKIND_PEN, own);
+    ASSERT_EQ(a, b) << "trial " << trial;
+  }
+}
+
+}  // namespace

@@ -74,6 +74,10 @@ TEST_F(WindowScreen, ActivatingOneWindowDeactivatesTheOther) {
   EXPECT_EQ(get(w1, MUIA_Window_Activate), 1u);
   EXPECT_EQ(get(w2, MUIA_Window_Activate), 0u) << "only one window is active";
   EXPECT_EQ(platform::intuitionbase()->ActiveWindow, reinterpret_cast<Window*>(get(w1, MUIA_Window_Window)));
+  // Each intuition window leads back to the object that opened it.
+  EXPECT_EQ(windowobject(reinterpret_cast<Window*>(get(w1, MUIA_Window_Window))), w1);
+  EXPECT_EQ(windowobject(reinterpret_cast<Window*>(get(w2, MUIA_Window_Window))), w2);
+  EXPECT_EQ(windowobject(nullptr), nullptr);
   // Activating a closed window only records the wish; opening it then activates it.
   set(w2, MUIA_Window_Open, FALSE);
   set(w2, MUIA_Window_Activate, TRUE);
