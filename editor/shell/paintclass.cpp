@@ -2,7 +2,9 @@
 // windows and hotkeys. Gadgets hold nearly every setting; OM_SET and OM_GET reach them.
 #include "editor/shell/paintclass.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 #include <cstdio>
 #include <cstring>
 
@@ -26,6 +28,7 @@
 #include "platform/mui/controls.h"
 #include "platform/mui/group.h"
 #include "platform/mui/list.h"
+#include "platform/mui/muidriver.h"
 #include "platform/mui/window.h"
 #include "widgets/colour.h"
 #include "widgets/dial.h"
@@ -286,6 +289,18 @@ IPTR paintdispose(IClass* cl, Object* obj, Msg msg) {
   d->canvas = nullptr;  // the hook ignores everything from now on
   if (d->requester) FreeAslRequest(d->requester);
   d->requester = nullptr;
+  // The user brushes belong to their palette entries: collected now, freed once the entries
+  // (in the Brushes window) are gone.
+  std::vector<brushrecord*> userbrushes;
+  if (d->userbrushgroup)
+    for (Object* e : platform::mui::children(d->userbrushgroup)) {
+      IPTR b = 0;
+      GetAttr(MUIA_BRUSHENTRY_BRUSH, e, &b);
+      auto* brush = reinterpret_cast<brushrecord*>(b);
+      if (brush && std::find(userbrushes.begin(), userbrushes.end(), brush) == userbrushes.end() &&
+          brush != d->textbrush && brush != d->operationbrush)
+        userbrushes.push_back(brush);
+    }
   freebrush(d->textbrush);
   freebrush(d->operationbrush);
   d->textbrush = d->operationbrush = nullptr;
@@ -308,6 +323,7 @@ IPTR paintdispose(IClass* cl, Object* obj, Msg msg) {
   const IPTR result = DoSuperMethodA(cl, obj, msg);  // the group and every child, the canvas too
   // Built-in brushes outlive the palette entries that show them.
   freebuiltinbrushes(builtin);
+  for (brushrecord* b : userbrushes) freebrush(b);
   deleteclasses(classes);
   releasescalecache();
   return result;

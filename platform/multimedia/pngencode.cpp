@@ -243,9 +243,10 @@ bool finalblock(const uint8_t* z, size_t n, uint64_t& header, uint64_t& end) {
 // Which deflate a level uses. libdeflate writes smaller files than zlib at the low levels and is
 // several times faster at all. From level 6 on neither always wins: libdeflate (one level up)
 // on text and flat windows, zlib with libpng's own settings (the strategy for filtered rows) on
-// grainy, photo-like parts. There libdeflate compresses every strip, and zlib too unless a probe
-// (the strip's first 128 KB by both) finds libdeflate ahead by more than 2 %; the smaller piece
-// is kept. zlib's try is primed with the end of the strip above as its dictionary, so that its
+// grainy, photo-like parts. There libdeflate compresses every strip, and zlib too (at level 6
+// only where a probe, the strip's first 128 KB by both, does not find libdeflate ahead by more
+// than 2 %; from 7 on always, as the probe misjudged desktop strips there); the smaller piece is
+// kept. zlib's try is primed with the end of the strip above as its dictionary, so that its
 // matches reach across strips as in one stream.
 bool zlibfor(int level) { return level >= 6; }
 int libdeflatelevel(int level) { return level >= 6 ? std::min(level + 1, 9) : level; }
@@ -297,12 +298,12 @@ size_t zlibstrip(strip& st, size_t dict, int level, bool last) {
   return n;
 }
 
-// Whether zlib should try the whole strip: a small strip always; else when on its first 128 KB
-// zlib came within 2 % of libdeflate or beat it.
+// Whether zlib should try the whole strip: above level 6 and for a small strip always; else when
+// on its first 128 KB zlib came within 2 % of libdeflate or beat it.
 bool zlibworthit(strip& st, size_t dict, int level) {
   constexpr size_t PROBE = size_t(1) << 17;
   size_t left = st.filtered.size() - dict;
-  if (left <= 2 * PROBE) return true;
+  if (level > 6 || left <= 2 * PROBE) return true;
   const uint8_t* in = st.filtered.data() + dict;
   std::vector<uint8_t> out;
   try {
