@@ -287,18 +287,20 @@ IPTR paintnew(IClass* cl, Object* obj, opSet* msg) {
 IPTR paintdispose(IClass* cl, Object* obj, Msg msg) {
   paintdata* d = dataof(cl, obj);
   d->canvas = nullptr;  // the hook ignores everything from now on
-  // The user brushes belong to the editor: freed once the entries that show them are gone.
+  if (d->requester) FreeAslRequest(d->requester);
+  d->requester = nullptr;
+  // The user brushes belong to their palette entries: collected now, freed once the entries
+  // (in the Brushes window) are gone.
   std::vector<brushrecord*> userbrushes;
   if (d->userbrushgroup)
     for (Object* e : platform::mui::children(d->userbrushgroup)) {
       IPTR b = 0;
       GetAttr(MUIA_BRUSHENTRY_BRUSH, e, &b);
       auto* brush = reinterpret_cast<brushrecord*>(b);
-      if (brush && std::find(userbrushes.begin(), userbrushes.end(), brush) == userbrushes.end())
+      if (brush && std::find(userbrushes.begin(), userbrushes.end(), brush) == userbrushes.end() &&
+          brush != d->textbrush && brush != d->operationbrush)
         userbrushes.push_back(brush);
     }
-  if (d->requester) FreeAslRequest(d->requester);
-  d->requester = nullptr;
   freebrush(d->textbrush);
   freebrush(d->operationbrush);
   d->textbrush = d->operationbrush = nullptr;

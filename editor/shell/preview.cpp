@@ -1,5 +1,6 @@
 // The preview host: the grab opens in the editor in an application of its own, and "Save" hands
 // the edited picture back to the save step (with the path the person may have changed).
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -40,6 +41,26 @@ Object* menuentry(CONST_STRPTR title, CONST_STRPTR shortcut, IPTR userdata) {
                        MUIA_UserData, userdata, TAG_DONE);
 }
 
+// A large grab makes the editor's window larger than its screen, with Save and Abort off the
+// edge: the window is opened again at the screen's size (the canvas scrolls).
+IPTR attr(Object* obj, ULONG id) {
+  IPTR v = 0;
+  GetAttr(id, obj, &v);
+  return v;
+}
+
+void fitonscreen(Object* win) {
+  auto* w = reinterpret_cast<Window*>(attr(win, MUIA_Window_Window));
+  Screen* s = w ? w->WScreen : nullptr;
+  if (!s || (w->Width <= s->Width && w->Height <= s->Height)) return;
+  const LONG innerw = std::min<LONG>(LONG(attr(win, MUIA_Window_Width)), s->Width - w->BorderLeft - w->BorderRight);
+  const LONG innerh = std::min<LONG>(LONG(attr(win, MUIA_Window_Height)), s->Height - w->BorderTop - w->BorderBottom);
+  SetAttrs(win, MUIA_Window_Open, FALSE, TAG_DONE);
+  SetAttrs(win, MUIA_Window_LeftEdge, 0, MUIA_Window_TopEdge, 0, MUIA_Window_Width, innerw, MUIA_Window_Height, innerh,
+           TAG_DONE);
+  SetAttrs(win, MUIA_Window_Open, TRUE, TAG_DONE);
+}
+
 }  // namespace
 
 BOOL previewwindow(STRPTR outpath, previewpicture* picture) {
@@ -61,7 +82,7 @@ BOOL previewwindow(STRPTR outpath, previewpicture* picture) {
                                     IPTR("Select a File"), TAG_DONE);
   Object* save = framedtextbutton("Save", 0);
   Object* abort = framedtextbutton("Abort", 0);
-  Object* row = MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, IPTR(rowlabel("Save", nullptr)),
+  Object* row = MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_VertWeight, 0, MUIA_Group_Child, IPTR(rowlabel("Save", nullptr)),
                               MUIA_Group_Child, IPTR(pathfield), MUIA_Group_Child, IPTR(hspacefixed(3)), MUIA_Group_Child,
                               IPTR(save), MUIA_Group_Child, IPTR(hspacefixed(3)), MUIA_Group_Child, IPTR(abort),
                               MUIA_Group_Child, IPTR(space2(0)), TAG_DONE);
@@ -122,6 +143,7 @@ BOOL previewwindow(STRPTR outpath, previewpicture* picture) {
   if (logo) DoMethod(logo, MUIM_Notify, MUIA_Pressed, FALSE, IPTR(logo), 4, MUIM_CallHook, IPTR(&pagehook), 0, 1);
 
   SetAttrs(main, MUIA_Window_Open, TRUE, TAG_DONE);
+  fitonscreen(main);
   bool decided = false, saving = false;
   ULONG sigs = 0;
   while (!decided) {

@@ -1,7 +1,8 @@
 // The module on the desktop under Xvfb, as a person sees it: the button in the title bar, its menu
-// open below it, and the preferences window with the module's settings page. The three pictures
-// are taken from the screen while the live view shows it in a real X window; with
-// KESTREL_SHOTDIR set they are kept there (bar.png, menu.png, prefs.png).
+// open below it, and the preferences window with the module's settings page; and, with the
+// editable preview on, the live editor a grab opens over the desktop. The pictures are taken
+// from the screen while the live view shows it in a real X window; with KESTREL_SHOTDIR set they
+// are kept there (bar.png, menu.png, prefs.png, editor.png).
 #include <gtest/gtest.h>
 #include <png.h>
 #include <signal.h>
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -19,8 +21,18 @@
 #include "host/desktop.h"
 #include "host/prefs.h"
 #include "host/screenbar.h"
+#include "editor/canvas/canvasclass.h"
+#include "editor/shell/paintdata.h"
+#include "editor/shell/paintids.h"
+#include "platform/commodities/commodities.h"
+#include "platform/input/input.h"
+#include "platform/mui/application.h"
+#include "platform/mui/muidriver.h"
+#include "platform/mui/window.h"
 #include "platform/intuition/intuition.h"
 #include "screenbar/sbarclass.h"
+#include "screenbar/settingids.h"
+#include "widgets/iconbutton.h"
 #include "tests/support/platformtest.h"
 
 #ifdef KESTREL_HAVE_SDL2
@@ -205,6 +217,139 @@ TEST_F(barshots, ButtonMenuAndPreferencesUnderXvfb) {
   EXPECT_LT(differing(pb, pm, 0, unsigned(bh), 300, 400), 1000) << "nothing else changed on the left";
   // The preferences window: a large new window (the settings page) on the desktop.
   EXPECT_GT(differing(pb, pp, 0, 0, pb.width, pb.height), 300L * 400);
+}
+#endif
+
+// The preview's intuition window on the screen, or NULL.
+Window* previewonscreen() {
+  const ULONG lock = LockIBase(0);
+  Window* found = nullptr;
+  for (Screen* s = platform::intuitionbase()->FirstScreen; s && !found; s = s->NextScreen)
+    for (Window* w = s->FirstWindow; w && !found; w = w->NextWindow)
+      if (w->Title && std::strcmp(reinterpret_cast<const char*>(w->Title), "Kestrel Preview") == 0) found = w;
+  UnlockIBase(lock);
+  return found;
+}
+
+// The person at the editor, run on the grab's task between two of its input rounds: a filled
+// rectangle in colour 1 dragged over the canvas, then the row's "Save".
+IPTR drawandsave(Hook*, APTR, APTR) {
+  using namespace platform::mui;
+  Window* w = previewonscreen();
+  Object* win = w ? windowobject(w) : nullptr;
+  if (!win) return 0;
+  const auto top = children(reinterpret_cast<Object*>(get(win, MUIA_Window_RootObject)));
+  if (top.size() < 2) return 0;
+  const auto row = children(top[0]);
+  Object* editor = top[1];
+  const paintdata* d = INST_DATA<paintdata>(OCLASS(editor), editor);
+  Object* tool = nullptr;
+  for (int g = 0; g < 16 && !tool; ++g)
+    if (d->gadgets[g] && get(d->gadgets[g], MUIA_ICONBUTTON_TOOL) == IPTR(TOOL_RECTANGLE) &&
+        get(d->gadgets[g], MUIA_ICONBUTTON_FILLED))
+      tool = d->gadgets[g];
+  if (!tool || row.size() < 4) return 0;
+  click(tool);
+  set(editor, MUIA_PAINTCLASS_COLOUR1, 0xFFFF0000);
+  const box b = boxof(d->canvas);
+  const LONG x = b.left + 100, y = b.top + 100;
+  moveto(win, x, y);
+  press(win, x, y);
+  moveto(win, x + 60, y + 40);
+  moveto(win, x + 120, y + 80);
+  release(win, x + 120, y + 80);
+  click(row[3]);
+  return 0;
+}
+
+long redpixels(const picture& p) {
+  long n = 0;
+  for (uint32_t v : p.argb) n += v == 0xFFFE0000u;  // colour 1 as the colour mode lays it down
+  return n;
+}
+
+#ifdef KESTREL_HAVE_SDL2
+TEST_F(barshots, LiveEditorOverTheDesktopUnderXvfb) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "in-process X11 under the sanitizers";
+#endif
+  xserver x("1280x800");
+  if (!x.up()) GTEST_SKIP() << "no Xvfb";
+  setenv("DISPLAY", x.display.c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  const fs::path dir = fs::path(hostpath("T:"));
+  const char* keep = std::getenv("KESTREL_SHOTDIR");
+  const fs::path out = keep ? fs::path(keep) : dir;
+  const std::string before = (out / "desk.png").string(), shot = (out / "editor.png").string();
+  const fs::path drawer = fs::path(hostpath("RAM:"));  // the default save drawer
+
+  ASSERT_GE(host::installdatadrawer(std::string(KESTREL_BINARY_DIR) + "/data"), 1);
+  platform::screenoptions so;
+  so.width = 1280;
+  so.height = 800;
+  host::desktop d;
+  ASSERT_TRUE(host::opendesktop(so, d));
+  auto sb = host::startscreenbar();
+  ASSERT_NE(sb, nullptr);
+  // What the host's --preview does, and a grab without waiting or the iris.
+  sb->usenumber(CFG_PREVIEW, 1);
+  sb->usenumber(CFG_DELAY, 0);
+  sb->usenumber(CFG_IRIS, 0);
+
+  Hook person{};
+  person.h_Entry = drawandsave;
+  int step = 0, rounds = 0;
+  fs::path saved;
+  d.serve = [&] {
+    sb->inputround();
+    ++rounds;
+    if (step == 0 && rounds > 3) {
+      EXPECT_TRUE(platform::savescreenpng(d.screen, before.c_str()));
+      // ctrl PRTSCR: the bar's screen grab.
+      EXPECT_TRUE(platform::cxkey(RAWKEY_PRTSCR, IEQUALIFIER_CONTROL)) << "the bar's hotkey took it";
+      sb->deliversignal();
+      step = 1;
+      rounds = 0;
+    } else if (step == 1 && previewonscreen()) {
+      step = 2;
+      rounds = 0;
+    } else if (step == 2 && rounds > 10) {
+      EXPECT_TRUE(platform::savescreenpng(d.screen, shot.c_str()));
+      Object* app = _app(platform::mui::windowobject(previewonscreen()));
+      ASSERT_NE(app, nullptr);
+      DoMethod(app, MUIM_Application_PushMethod, IPTR(app), 2, MUIM_CallHook, IPTR(&person));
+      step = 3;
+    } else if (step == 3 && !previewonscreen() && fs::is_directory(drawer)) {
+      for (const auto& e : fs::directory_iterator(drawer))
+        if (e.path().extension() == ".png" && e.file_size() > 0) saved = e.path();
+      if (saved.empty()) return;
+      step = 4;
+      SDL_Event quit{};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    }
+  };
+  ASSERT_TRUE(host::runliveview(d, 40, "", false));
+  d.serve = nullptr;
+  EXPECT_EQ(step, 4) << "the editor opened over the desktop and its Save wrote the file";
+  sb.reset();
+  host::closedesktop(d);
+  unsetenv("SDL_VIDEODRIVER");
+  unsetenv("DISPLAY");
+
+  picture pd, pe, ps;
+  ASSERT_TRUE(readpng(before, pd));
+  ASSERT_TRUE(readpng(shot, pe));
+  // The editor: a large window over the desktop.
+  EXPECT_GT(differing(pd, pe, 0, 0, pd.width, pd.height), 400L * 300);
+  ASSERT_FALSE(saved.empty());
+  ASSERT_TRUE(readpng(saved.string(), ps));
+  EXPECT_EQ(ps.width, 1280u);
+  EXPECT_EQ(ps.height, 800u);
+  // The saved grab is the desktop with the person's fill in it.
+  EXPECT_EQ(redpixels(pd), 0);
+  EXPECT_GE(redpixels(ps), 100L * 60) << "the file holds the edit: the rectangle";
+  EXPECT_LT(differing(pd, ps, 0, 40, pd.width, pd.height), long(pd.width) * pd.height / 2) << "the rest is the desktop";
 }
 #endif
 
