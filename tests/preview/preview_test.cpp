@@ -323,4 +323,30 @@ TEST_F(preview, ASaveWhosePictureCannotBeHadKeepsTheEditorOpen) {
   EXPECT_EQ(files(), size_t(1));
 }
 
+TEST_F(preview, TenPreviewsOpenedAndClosedLeaveNoMemoryBehind) {
+  // Saved, cancelled after the question, cancelled by Ctrl-C: each editor goes with everything
+  // it made (the first grab of each way may fill caches that live as long as the opening).
+  Task* me = FindTask(nullptr);
+  const std::vector<std::vector<step>> ways = {
+      {paint, [](const previewparts& p) { click(p.save); }},
+      {paint, [](const previewparts& p) { click(p.abort); }},
+      {paint, [me](const previewparts&) { Signal(me, SIGBREAKF_CTRL_C); }},
+  };
+  for (const auto& way : ways) {
+    scriptrequest(1);
+    grab(way);
+    SetSignal(0, SIGBREAKF_CTRL_C);
+    resetrequests();
+  }
+  const uint64_t blocks = platform::livememoryblocks();
+  for (int i = 0; i < 10; ++i) {
+    SCOPED_TRACE(i);
+    scriptrequest(1);  // "Yes, Quit" where asked
+    grab(ways[size_t(i) % ways.size()]);
+    SetSignal(0, SIGBREAKF_CTRL_C);
+    resetrequests();
+  }
+  EXPECT_EQ(platform::livememoryblocks(), blocks);
+}
+
 }  // namespace
