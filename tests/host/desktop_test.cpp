@@ -100,6 +100,11 @@ TEST_F(desktop, HeadlessGrabSavesTheScreenAndPrintsThePath) {
   // A second grab in the same second gets the next number; an unknown mode is refused.
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   EXPECT_EQ(std::distance(fs::directory_iterator(out), {}), 2);
+  // With the preview on for the run the headless grab still saves at once: no editor waits.
+  const std::string withpreview = "timeout 60 " + hostprogram + " --preview --grab screen --out " + out.string() +
+                                  " --size 640x480 --root " + (dir / "root").string() + " > /dev/null 2>&1";
+  ASSERT_EQ(std::system(withpreview.c_str()), 0);
+  EXPECT_EQ(std::distance(fs::directory_iterator(out), {}), 3);
   EXPECT_NE(run("--grab window --out " + out.string() + " --root " + (dir / "root").string()), 0);
 }
 
