@@ -15,6 +15,7 @@
 #include "editor/shell/paintdata.h"
 #include "editor/shell/paintids.h"
 #include "frame/runtime.h"
+#include "platform/mui/classes.h"
 #include "platform/mui/controls.h"
 #include "platform/mui/muidriver.h"
 #include "platform/mui/window.h"
@@ -625,5 +626,40 @@ TEST_F(drive, TextBrushAtZeroAndAtFullCircleIsTheSame) {
   EXPECT_NE(pixelsof(d->currentbrush), made[0]) << "another angle casts another shadow";
 }
 
-}  // namespace
+// The Resize pop-up: a percentage (negative ones shrink by that much), or a width and height kept
+// in the brush's aspect; a size that comes out empty beeps and keeps the brush.
+TEST_F(drive, ResizePopupSizesThePictureBrush) {
+  ASSERT_TRUE(open());
+  Object* go = findtext(reinterpret_cast<Object*>(get(d->resizepop, MUIA_Popobject_Object)), "Resize");
+  ASSERT_TRUE(go);
+  const struct {
+    LONG percent, w, h;
+    bool beep;
+  } cases[] = {{50, 10, 5, false}, {-50, 10, 5, false}, {200, 40, 20, false}, {-100, 20, 10, true}, {-150, 20, 10, true},
+               {0, 20, 10, true}};
+  set(d->resizemode, MUIA_Cycle_Active, 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.percent);
+    brushrecord* b = pasted(20, 10, std::vector<uint32_t>(200, 0xFF808080));
+    set(d->resizepercent, MUIA_Numeric_Value, IPTR(SIPTR(c.percent)));
+    const ULONG beeps = platform::totalbeeps();
+    set(go, MUIA_Pressed, TRUE);
+    set(go, MUIA_Pressed, FALSE);
+    EXPECT_EQ(platform::totalbeeps(), beeps + (c.beep ? 1 : 0));
+    if (c.beep) EXPECT_EQ(d->currentbrush, b);
+    EXPECT_EQ(d->currentbrush->width, c.w);
+    EXPECT_EQ(d->currentbrush->height, c.h);
+  }
+  // Absolute, with the aspect kept: the height follows the width typed.
+  set(d->resizemode, MUIA_Cycle_Active, 0);
+  set(d->resizekeep, MUIA_Selected, TRUE);
+  pasted(20, 10, std::vector<uint32_t>(200, 0xFF808080));
+  set(d->resizewidth, MUIA_Numeric_Value, 30);
+  EXPECT_EQ(get(d->resizeheight, MUIA_Numeric_Value), 15u);
+  set(go, MUIA_Pressed, TRUE);
+  set(go, MUIA_Pressed, FALSE);
+  EXPECT_EQ(d->currentbrush->width, 30);
+  EXPECT_EQ(d->currentbrush->height, 15);
+}
 
+}  // namespace
