@@ -53,11 +53,19 @@ class drive : public widgettest::widgets {
     freepaintclass(cls);
     widgets::TearDown();
   }
-  Object* open() {
+  // The editor in a window of its own (an app window, as the preview's is, when asked).
+  Object* open(bool appwindow = false) {
     e = NewObject(cls->mcc_Class, nullptr, MUIA_PAINTCLASS_PIXELS, IPTR(picture.data()), MUIA_PAINTCLASS_WIDTH, W,
                   MUIA_PAINTCLASS_HEIGHT, H, MUIA_PAINTCLASS_DATADIR, IPTR("T:"), TAG_DONE);
     if (!e) return nullptr;
-    show(e);
+    if (appwindow) {
+      win = MUI_NewObject(MUIC_Window, MUIA_Window_Borderless, TRUE, MUIA_Window_LeftEdge, 0, MUIA_Window_TopEdge, 0,
+                          MUIA_Window_AppWindow, TRUE, MUIA_Window_RootObject, IPTR(e), TAG_DONE);
+      app = MUI_NewObject(MUIC_Application, MUIA_Application_Window, IPTR(win), TAG_DONE);
+      set(win, MUIA_Window_Open, TRUE);
+    } else {
+      show(e);
+    }
     d = INST_DATA<paintdata>(cls->mcc_Class, e);
     return e;
   }
@@ -660,6 +668,30 @@ TEST_F(drive, ResizePopupSizesThePictureBrush) {
   set(go, MUIA_Pressed, FALSE);
   EXPECT_EQ(d->currentbrush->width, 30);
   EXPECT_EQ(d->currentbrush->height, 15);
+}
+
+// A picture file dropped on the editor's window becomes one brush, also after the window has been
+// laid out again (its drop notification is made once).
+TEST_F(drive, DroppedPictureBecomesOneBrush) {
+  ASSERT_TRUE(open(true));
+  pasted(2, 2, {0xFF010203, 0xFF040506, 0xFF070809, 0xFF0A0B0C});
+  ASSERT_EQ(DoMethod(e, MUIM_PAINTCLASS_SAVEBRUSH, 0, IPTR("T:dropped.png")), 1u);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    const size_t n = userbrushes();
+    DoMethod(d->areagroup, MUIM_Group_InitChange);  // a relayout: Cleanup and Setup again
+    DoMethod(d->areagroup, MUIM_Group_ExitChange);
+    ASSERT_TRUE(dropfiles(win, {{"T:", "dropped.png"}}, midx(), midy()));
+    platform::mui::inputround(app);
+    EXPECT_EQ(userbrushes(), n + 1);
+    EXPECT_EQ(pixelsof(d->currentbrush), (std::vector<uint32_t>{0xFF010203, 0xFF040506, 0xFF070809, 0xFF0A0B0C}));
+  }
+  // And on the Brushes window.
+  set(d->brusheswindow, MUIA_Window_Open, TRUE);
+  const size_t n = userbrushes();
+  ASSERT_TRUE(dropfiles(d->brusheswindow, {{"T:", "dropped.png"}}, 10, 10));
+  platform::mui::inputround(app);
+  EXPECT_EQ(userbrushes(), n + 1);
 }
 
 }  // namespace
