@@ -694,4 +694,35 @@ TEST_F(drive, DroppedPictureBecomesOneBrush) {
   EXPECT_EQ(userbrushes(), n + 1);
 }
 
+// The tool keys: each takes its toolbox button (shifted: the filled one); "u" and "U" are the
+// Undo and Redo buttons.
+TEST_F(drive, ToolKeysTakeTheirButtons) {
+  ASSERT_TRUE(open());
+  constexpr UWORD SHIFT = IEQUALIFIER_LSHIFT;
+  const struct {
+    UWORD code, qualifier;
+    LONG gadget, tool, filled;
+  } keys[] = {{0x22, 0, 1, TOOL_PEN, 0},         {0x22, SHIFT, 2, TOOL_PEN, 1},     {0x34, 0, 3, TOOL_LINE, 0},
+              {0x19, 0, 4, TOOL_POLYGON, 0},     {0x19, SHIFT, 5, TOOL_POLYGON, 1}, {0x21, 0, 6, TOOL_SPLINE, 0},
+              {0x21, SHIFT, 7, TOOL_SPLINE, 1},  {0x13, 0, 8, TOOL_RECTANGLE, 0},   {0x13, SHIFT, 9, TOOL_RECTANGLE, 1},
+              {0x33, 0, 10, TOOL_CIRCLE, 0},     {0x33, SHIFT, 11, TOOL_CIRCLE, 1}, {0x12, 0, 12, TOOL_ELLIPSE, 0},
+              {0x12, SHIFT, 13, TOOL_ELLIPSE, 1}, {0x23, 0, 15, TOOL_FILL, 1},      {0x20, 0, 14, TOOL_ARROW, 0}};
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.gadget);
+    hotkey(k.code, k.qualifier);
+    EXPECT_EQ(get(d->gadgets[k.gadget], MUIA_Selected), 1u);
+    EXPECT_EQ(get(d->canvas, MUIA_CANVAS_TOOL), IPTR(k.tool));
+    EXPECT_EQ(get(d->canvas, MUIA_CANVAS_FILLED), IPTR(k.filled));
+  }
+  hotkey(0x13);
+  const std::vector<uint32_t> before = image();
+  stroke();
+  const std::vector<uint32_t> after = image();
+  ASSERT_NE(after, before);
+  hotkey(0x16);  // u
+  EXPECT_EQ(image(), before);
+  hotkey(0x16, SHIFT);  // U
+  EXPECT_EQ(image(), after);
+}
+
 }  // namespace
