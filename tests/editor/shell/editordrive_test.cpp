@@ -725,4 +725,24 @@ TEST_F(drive, ToolKeysTakeTheirButtons) {
   EXPECT_EQ(image(), after);
 }
 
+// The Text Creation window's font size buttons step the size in the font field.
+TEST_F(drive, FontSizeButtonsStepTheFont) {
+  ASSERT_TRUE(open());
+  click(d->gadgets[42]);
+  Object* up = findtext(rootof(d->textwindow), "\033I[6:11]");
+  Object* down = findtext(rootof(d->textwindow), "\033I[6:12]");
+  ASSERT_TRUE(up && down);
+  const std::string start = reinterpret_cast<const char*>(get(d->fontstring, MUIA_String_Contents));
+  ASSERT_EQ(start, "Lux Bold/24");
+  click(up);
+  EXPECT_STREQ(reinterpret_cast<const char*>(get(d->fontstring, MUIA_String_Contents)), "Lux Bold/25");
+  click(down);
+  click(down);
+  EXPECT_STREQ(reinterpret_cast<const char*>(get(d->fontstring, MUIA_String_Contents)), "Lux Bold/23");
+  set(d->fontstring, MUIA_String_Contents, IPTR("Lux Bold/99999999999"));
+  click(up);
+  EXPECT_STREQ(reinterpret_cast<const char*>(get(d->fontstring, MUIA_String_Contents)), "Lux Bold/32767")
+      << "capped as text brushes are";
+}
+
 }  // namespace
