@@ -212,9 +212,11 @@ void replacebrush(paintdata* d, brushrecord* old, brushrecord* fresh) {
   } else if (d->operationbrush != fresh && d->textbrush != fresh) {
     // A brush of nobody's (a built-in or the operation brush was replaced): the editor keeps it
     // as its operation brush so that it is freed with the editor.
+    // The one it held before goes, also when that was the brush just replaced (an operation on
+    // the operation brush): nothing shows it any more and the canvas holds the fresh one.
     brushrecord* previous = d->operationbrush;
     d->operationbrush = fresh;
-    if (previous && previous != old && previous != d->currentbrush) freebrush(previous);
+    if (previous && previous != d->currentbrush && previous != d->textbrush) freebrush(previous);
   }
 }
 

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "editor/canvas/canvas.h"
 #include "editor/shell/gadgets.h"
@@ -320,10 +320,13 @@ IPTR paintdispose(IClass* cl, Object* obj, Msg msg) {
   std::memcpy(classes, d->classes, sizeof classes);
   brushrecord* builtin[BUILTINBRUSHSLOTS];
   std::memcpy(builtin, d->builtin, sizeof builtin);
+  ownedblocks owned = d->owned;  // inline icon pictures, cell records and texts the gadgets show
   const IPTR result = DoSuperMethodA(cl, obj, msg);  // the group and every child, the canvas too
-  // Built-in brushes outlive the palette entries that show them.
+  // Built-in brushes outlive the palette entries that show them; the icon records the gadgets
+  // that showed them.
   freebuiltinbrushes(builtin);
   for (brushrecord* b : userbrushes) freebrush(b);
+  freeowned(&owned);
   deleteclasses(classes);
   releasescalecache();
   return result;
@@ -407,10 +410,28 @@ IPTR paintsetup(IClass* cl, Object* obj, Msg msg) {
 IPTR paintcleanup(IClass* cl, Object* obj, Msg msg) {
   paintdata* d = dataof(cl, obj);
   Object* app = _app(obj);
-  for (Object* w : {d->brusheswindow, d->symmetrywindow, d->textwindow})
+  UWORD bit = 1;
+  d->reopen = 0;
+  for (Object* w : {d->brusheswindow, d->symmetrywindow, d->textwindow}) {
+    IPTR open = 0;
+    if (w && GetAttr(MUIA_Window_Open, w, &open) && open) d->reopen |= bit;
     if (w && app && _parent(w) == app) DoMethod(app, OM_REMMEMBER, IPTR(w));
+    bit <<= 1;
+  }
   removeeditorhotkeys(d);
   return DoSuperMethodA(cl, obj, msg);
+}
+
+IPTR paintshow(IClass* cl, Object* obj, Msg msg) {
+  if (!DoSuperMethodA(cl, obj, msg)) return FALSE;
+  paintdata* d = dataof(cl, obj);
+  UWORD bit = 1;
+  for (Object* w : {d->brusheswindow, d->symmetrywindow, d->textwindow}) {
+    if (w && (d->reopen & bit) && _parent(w)) SetAttrs(w, MUIA_Window_Open, TRUE, TAG_DONE);
+    bit <<= 1;
+  }
+  d->reopen = 0;
+  return TRUE;
 }
 
 IPTR paintenable(paintdata* d, const IPTR* w) {
@@ -448,6 +469,7 @@ IPTR paintdispatch(IClass* cl, Object* obj, Msg msg) {
       case OM_GET: return paintget(cl, obj, reinterpret_cast<opGet*>(msg));
       case MUIM_Setup: return paintsetup(cl, obj, msg);
       case MUIM_Cleanup: return paintcleanup(cl, obj, msg);
+      case MUIM_Show: return paintshow(cl, obj, msg);
       case MUIM_Export: return 0;  // the editor's gadgets keep nothing between runs
       case MUIM_PAINTCLASS_ENABLE: return paintenable(dataof(cl, obj), w);
       case MUIM_PAINTCLASS_GETIMAGE: return paintgetimage(dataof(cl, obj), w);

@@ -192,6 +192,10 @@ struct paintdata {
   WORD handlerinstalled;
   ownedblocks owned;  // inline icon pictures, cell records and texts made for this editor
   WORD appnotified;  // the window's AppMessage notification is made once, not at every Setup
+  // The tool windows open when the editor was last cleaned up (bit 0 Brushes, 1 Symmetry
+  // Options, 2 Text Creation): a relayout of the main window runs Cleanup and Setup, and the
+  // windows leave the application in between; MUIM_Show opens them again.
+  UWORD reopen;
 };
 
 // The text for built-in text number index: the overriding text when the editor has one.

@@ -8,10 +8,14 @@
 #include <vector>
 
 #include "editor/canvas/canvas.h"
+#include "editor/canvas/canvasdata.h"
+#include "editor/canvas/navview.h"
+#include "editor/shell/gadgets.h"
 #include "editor/shell/paintclass.h"
 #include "editor/shell/paintdata.h"
 #include "editor/shell/paintids.h"
 #include "frame/runtime.h"
+#include "platform/mui/classes.h"
 #include "platform/mui/controls.h"
 #include "platform/mui/muidriver.h"
 #include "platform/mui/window.h"
@@ -19,12 +23,15 @@
 #include "platform/clipboard/clipboard.h"
 #include "platform/commodities/commodities.h"
 #include "platform/dos/dos.h"
+#include "platform/exec/exec.h"
 #include "platform/exec/faults.h"
+#include "platform/mui/menu.h"
 #include "platform/input/input.h"
 #include "platform/intuition/intuition.h"
 #include "platform/mui/group.h"
 #include "platform/mui/list.h"
 #include "platform/mui/text.h"
+#include "widgets/colour.h"
 #include "widgets/dial.h"
 
 namespace {
@@ -46,11 +53,19 @@ class drive : public widgettest::widgets {
     freepaintclass(cls);
     widgets::TearDown();
   }
-  Object* open() {
+  // The editor in a window of its own (an app window, as the preview's is, when asked).
+  Object* open(bool appwindow = false) {
     e = NewObject(cls->mcc_Class, nullptr, MUIA_PAINTCLASS_PIXELS, IPTR(picture.data()), MUIA_PAINTCLASS_WIDTH, W,
                   MUIA_PAINTCLASS_HEIGHT, H, MUIA_PAINTCLASS_DATADIR, IPTR("T:"), TAG_DONE);
     if (!e) return nullptr;
-    show(e);
+    if (appwindow) {
+      win = MUI_NewObject(MUIC_Window, MUIA_Window_Borderless, TRUE, MUIA_Window_LeftEdge, 0, MUIA_Window_TopEdge, 0,
+                          MUIA_Window_AppWindow, TRUE, MUIA_Window_RootObject, IPTR(e), TAG_DONE);
+      app = MUI_NewObject(MUIC_Application, MUIA_Application_Window, IPTR(win), TAG_DONE);
+      set(win, MUIA_Window_Open, TRUE);
+    } else {
+      show(e);
+    }
     d = INST_DATA<paintdata>(cls->mcc_Class, e);
     return e;
   }
@@ -355,6 +370,12 @@ TEST_F(drive, TextCreationMakesABrush) {
   EXPECT_EQ(d->currentbrush->kind, BRUSHKIND_IMAGE);
   EXPECT_GT(d->currentbrush->width, 8);
   EXPECT_EQ(get(d->drawmodecycle, MUIA_Cycle_Active), IPTR(DRAWMODE_BRUSH));
+  // The new brush relays the main window out: the tool windows stay open through it.
+  set(d->brusheswindow, MUIA_Window_Open, TRUE);
+  click(create);
+  EXPECT_EQ(userbrushes(), n + 2);
+  EXPECT_EQ(get(d->textwindow, MUIA_Window_Open), 1u);
+  EXPECT_EQ(get(d->brusheswindow, MUIA_Window_Open), 1u);
 }
 
 // The brush operations on picture brushes: sizes as asked, and the cases that must change nothing.
@@ -429,7 +450,16 @@ TEST_F(drive, HotkeysActWhileTheEditorIsActive) {
   hotkey(RAWKEY_F1);
   EXPECT_EQ(get(d->canvas, MUIA_CANVAS_TOOL), IPTR(TOOL_ARROW)) << "s went to the text field";
   EXPECT_EQ(get(d->canvas, MUIA_CANVAS_DRAWMODE), IPTR(DRAWMODE_TINT));
-  set(d->textwindow, MUIA_Window_ActiveObject, 0);
+  // The font field, and the Symmetry Options window's tile field, likewise.
+  for (auto [window, field] : {std::pair{d->textwindow, d->fontstring}, std::pair{d->symmetrywindow, d->tilewidth}}) {
+    ASSERT_TRUE(field);
+    set(d->textwindow, MUIA_Window_ActiveObject, 0);
+    set(window, MUIA_Window_Open, TRUE);
+    set(window, MUIA_Window_ActiveObject, IPTR(field));
+    hotkey(0x21);
+    EXPECT_EQ(get(d->canvas, MUIA_CANVAS_TOOL), IPTR(TOOL_ARROW));
+    set(window, MUIA_Window_ActiveObject, 0);
+  }
   hotkey(0x21);
   EXPECT_EQ(get(d->canvas, MUIA_CANVAS_TOOL), IPTR(TOOL_SPLINE));
 }
@@ -505,6 +535,214 @@ TEST_F(drive, ScaleCacheIsHeldByTheEditorCount) {
   EXPECT_EQ(d->currentbrush->width, 4);
   MUI_DisposeObject(b);
   EXPECT_EQ(g->editors, before);
+}
+
+// The context menu of a palette entry: Clone copies that entry's brush, whichever is current;
+// Remove takes the entry away, and the current brush with it.
+TEST_F(drive, EntryMenuClonesAndRemovesItsOwnBrush) {
+  ASSERT_TRUE(open());
+  pasted(2, 1, {0xFF112233, 0xFF445566});
+  std::vector<Object*> entries = children(d->userbrushgroup);
+  ASSERT_EQ(entries.size(), 1u);
+  Object* first = entries[0];
+  pasted(1, 2, {0xFF778899, 0xFFAABBCC});
+  ASSERT_EQ(d->currentbrush->width, 1);
+  auto choose = [&](Object* entry, IPTR which) {
+    Object* item = MUI_NewObject(MUIC_Menuitem, MUIA_Menuitem_Title, IPTR("x"), MUIA_UserData, which, TAG_DONE);
+    DoMethod(entry, MUIM_ContextMenuChoice, IPTR(item));
+    MUI_DisposeObject(item);
+  };
+  choose(first, 2);
+  entries = children(d->userbrushgroup);
+  ASSERT_EQ(entries.size(), 3u);
+  const auto* clone = reinterpret_cast<const brushrecord*>(get(entries[2], MUIA_BRUSHENTRY_BRUSH));
+  ASSERT_TRUE(clone);
+  EXPECT_EQ(pixelsof(clone), (std::vector<uint32_t>{0xFF112233, 0xFF445566}));
+  EXPECT_EQ(d->currentbrush, clone);
+  choose(entries[2], 1);
+  EXPECT_EQ(children(d->userbrushgroup).size(), 2u);
+  EXPECT_NE(d->currentbrush, clone);
+  EXPECT_EQ(get(d->canvas, MUIA_CANVAS_BRUSH), IPTR(d->currentbrush));
+  // The canvas keeps no pointer to the removed brush: picking a colour and drawing are safe.
+  click(d->gadgets[16]);
+  click(d->gadgets[16]);
+  click(d->gadgets[1]);
+  stroke();
+}
+
+// Ten editors, each used (brushes pasted, made from text, operated on, zoomed) and disposed of:
+// every block the editor took is given back.
+TEST_F(drive, TenUsedEditorsLeaveNothingBehind) {
+  uint64_t baseline = 0;
+  for (int i = 0; i <= 10; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(open());
+    pasted(3, 3, std::vector<uint32_t>(9, 0xFF00FF00));
+    DoMethod(e, MUIM_PAINTCLASS_BRUSHOP, 0, 0, 0, 0);  // doubled: the operation brush
+    selectbrush(d, d->builtin[2]);
+    DoMethod(e, MUIM_PAINTCLASS_BRUSHOP, 17, 0, 0, 0);  // a generated brush made again
+    click(d->gadgets[42]);                              // the text window and its preview
+    set(d->canvas, MUIA_CANVAS_ZOOMINDEX, 14);
+    click(d->gadgets[8]);
+    stroke();
+    MUI_DisposeObject(app);
+    app = win = nullptr;
+    if (i == 0) baseline = platform::livememoryblocks();
+    else EXPECT_EQ(platform::livememoryblocks(), baseline);
+  }
+}
+
+// The magnifier button, then a click on the canvas, opens the navigator there; its keys step its
+// zoom in and out.
+TEST_F(drive, NavigatorOpensZoomsAndDraws) {
+  ASSERT_TRUE(open());
+  const auto* c = INST_DATA<canvasinstance>(d->classes[PC_CANVAS]->mcc_Class, d->canvas);
+  click(d->gadgets[20]);
+  moveto(win, midx(), midy());
+  press(win, midx(), midy());
+  release(win, midx(), midy());
+  ASSERT_TRUE(c->navwindow);
+  ASSERT_EQ(get(c->navwindow, MUIA_Window_Open), 1u);
+  const IPTR zoom = get(c->navview, MUIA_NAVVIEW_ZOOM);
+  rawkey(c->navwindow, 0x1B);  // "]": one step in
+  EXPECT_GT(get(c->navview, MUIA_NAVVIEW_ZOOM), zoom);
+  rawkey(c->navwindow, 0x0B);  // "-": one step out
+  EXPECT_EQ(get(c->navview, MUIA_NAVVIEW_ZOOM), zoom);
+}
+
+// A shadow cast at 0 degrees and one cast at 360 degrees are the same brush.
+TEST_F(drive, TextBrushAtZeroAndAtFullCircleIsTheSame) {
+  ASSERT_TRUE(open());
+  click(d->gadgets[42]);
+  Object* create = findtext(rootof(d->textwindow), "Create Brush");
+  ASSERT_TRUE(create);
+  set(d->textmode, MUIA_Cycle_Active, 3);  // "Smooth Shadow"
+  set(d->distance, MUIA_Numeric_Value, 40);
+  set(d->backopacity, MUIA_Numeric_Value, 100);
+  set(d->backcolour, MUIA_COLOURSWATCH_ARGB, 0xFF000000);
+  set(d->textcolour, MUIA_COLOURSWATCH_ARGB, 0xFFFFFFFF);
+  std::vector<std::vector<uint32_t>> made;
+  for (LONG angle : {0, 360}) {
+    set(d->angleslider, MUIA_Numeric_Value, IPTR(angle));
+    EXPECT_EQ(get(d->direction, MUIA_Numeric_Value), 360u);
+    click(create);
+    made.push_back(pixelsof(d->currentbrush));
+  }
+  EXPECT_EQ(made[0], made[1]);
+  set(d->angleslider, MUIA_Numeric_Value, 90);
+  click(create);
+  EXPECT_NE(pixelsof(d->currentbrush), made[0]) << "another angle casts another shadow";
+}
+
+// The Resize pop-up: a percentage (negative ones shrink by that much), or a width and height kept
+// in the brush's aspect; a size that comes out empty beeps and keeps the brush.
+TEST_F(drive, ResizePopupSizesThePictureBrush) {
+  ASSERT_TRUE(open());
+  Object* go = findtext(reinterpret_cast<Object*>(get(d->resizepop, MUIA_Popobject_Object)), "Resize");
+  ASSERT_TRUE(go);
+  const struct {
+    LONG percent, w, h;
+    bool beep;
+  } cases[] = {{50, 10, 5, false}, {-50, 10, 5, false}, {200, 40, 20, false}, {-100, 20, 10, true}, {-150, 20, 10, true},
+               {0, 20, 10, true}};
+  set(d->resizemode, MUIA_Cycle_Active, 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.percent);
+    brushrecord* b = pasted(20, 10, std::vector<uint32_t>(200, 0xFF808080));
+    set(d->resizepercent, MUIA_Numeric_Value, IPTR(SIPTR(c.percent)));
+    const ULONG beeps = platform::totalbeeps();
+    set(go, MUIA_Pressed, TRUE);
+    set(go, MUIA_Pressed, FALSE);
+    EXPECT_EQ(platform::totalbeeps(), beeps + (c.beep ? 1 : 0));
+    if (c.beep) EXPECT_EQ(d->currentbrush, b);
+    EXPECT_EQ(d->currentbrush->width, c.w);
+    EXPECT_EQ(d->currentbrush->height, c.h);
+  }
+  // Absolute, with the aspect kept: the height follows the width typed.
+  set(d->resizemode, MUIA_Cycle_Active, 0);
+  set(d->resizekeep, MUIA_Selected, TRUE);
+  pasted(20, 10, std::vector<uint32_t>(200, 0xFF808080));
+  set(d->resizewidth, MUIA_Numeric_Value, 30);
+  EXPECT_EQ(get(d->resizeheight, MUIA_Numeric_Value), 15u);
+  set(go, MUIA_Pressed, TRUE);
+  set(go, MUIA_Pressed, FALSE);
+  EXPECT_EQ(d->currentbrush->width, 30);
+  EXPECT_EQ(d->currentbrush->height, 15);
+}
+
+// A picture file dropped on the editor's window becomes one brush, also after the window has been
+// laid out again (its drop notification is made once).
+TEST_F(drive, DroppedPictureBecomesOneBrush) {
+  ASSERT_TRUE(open(true));
+  pasted(2, 2, {0xFF010203, 0xFF040506, 0xFF070809, 0xFF0A0B0C});
+  ASSERT_EQ(DoMethod(e, MUIM_PAINTCLASS_SAVEBRUSH, 0, IPTR("T:dropped.png")), 1u);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    const size_t n = userbrushes();
+    DoMethod(d->areagroup, MUIM_Group_InitChange);  // a relayout: Cleanup and Setup again
+    DoMethod(d->areagroup, MUIM_Group_ExitChange);
+    ASSERT_TRUE(dropfiles(win, {{"T:", "dropped.png"}}, midx(), midy()));
+    platform::mui::inputround(app);
+    EXPECT_EQ(userbrushes(), n + 1);
+    EXPECT_EQ(pixelsof(d->currentbrush), (std::vector<uint32_t>{0xFF010203, 0xFF040506, 0xFF070809, 0xFF0A0B0C}));
+  }
+  // And on the Brushes window.
+  set(d->brusheswindow, MUIA_Window_Open, TRUE);
+  const size_t n = userbrushes();
+  ASSERT_TRUE(dropfiles(d->brusheswindow, {{"T:", "dropped.png"}}, 10, 10));
+  platform::mui::inputround(app);
+  EXPECT_EQ(userbrushes(), n + 1);
+}
+
+// The tool keys: each takes its toolbox button (shifted: the filled one); "u" and "U" are the
+// Undo and Redo buttons.
+TEST_F(drive, ToolKeysTakeTheirButtons) {
+  ASSERT_TRUE(open());
+  constexpr UWORD SHIFT = IEQUALIFIER_LSHIFT;
+  const struct {
+    UWORD code, qualifier;
+    LONG gadget, tool, filled;
+  } keys[] = {{0x22, 0, 1, TOOL_PEN, 0},         {0x22, SHIFT, 2, TOOL_PEN, 1},     {0x34, 0, 3, TOOL_LINE, 0},
+              {0x19, 0, 4, TOOL_POLYGON, 0},     {0x19, SHIFT, 5, TOOL_POLYGON, 1}, {0x21, 0, 6, TOOL_SPLINE, 0},
+              {0x21, SHIFT, 7, TOOL_SPLINE, 1},  {0x13, 0, 8, TOOL_RECTANGLE, 0},   {0x13, SHIFT, 9, TOOL_RECTANGLE, 1},
+              {0x33, 0, 10, TOOL_CIRCLE, 0},     {0x33, SHIFT, 11, TOOL_CIRCLE, 1}, {0x12, 0, 12, TOOL_ELLIPSE, 0},
+              {0x12, SHIFT, 13, TOOL_ELLIPSE, 1}, {0x23, 0, 15, TOOL_FILL, 1},      {0x20, 0, 14, TOOL_ARROW, 0}};
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.gadget);
+    hotkey(k.code, k.qualifier);
+    EXPECT_EQ(get(d->gadgets[k.gadget], MUIA_Selected), 1u);
+    EXPECT_EQ(get(d->canvas, MUIA_CANVAS_TOOL), IPTR(k.tool));
+    EXPECT_EQ(get(d->canvas, MUIA_CANVAS_FILLED), IPTR(k.filled));
+  }
+  hotkey(0x13);
+  const std::vector<uint32_t> before = image();
+  stroke();
+  const std::vector<uint32_t> after = image();
+  ASSERT_NE(after, before);
+  hotkey(0x16);  // u
+  EXPECT_EQ(image(), before);
+  hotkey(0x16, SHIFT);  // U
+  EXPECT_EQ(image(), after);
+}
+
+// The Text Creation window's font size buttons step the size in the font field.
+TEST_F(drive, FontSizeButtonsStepTheFont) {
+  ASSERT_TRUE(open());
+  click(d->gadgets[42]);
+  Object* up = findtext(rootof(d->textwindow), "\033I[6:11]");
+  Object* down = findtext(rootof(d->textwindow), "\033I[6:12]");
+  ASSERT_TRUE(up && down);
+  const std::string start = reinterpret_cast<const char*>(get(d->fontstring, MUIA_String_Contents));
+  ASSERT_EQ(start, "Lux Bold/24");
+  click(up);
+  EXPECT_STREQ(reinterpret_cast<const char*>(get(d->fontstring, MUIA_String_Contents)), "Lux Bold/25");
+  click(down);
+  click(down);
+  EXPECT_STREQ(reinterpret_cast<const char*>(get(d->fontstring, MUIA_String_Contents)), "Lux Bold/23");
+  set(d->fontstring, MUIA_String_Contents, IPTR("Lux Bold/99999999999"));
+  click(up);
+  EXPECT_STREQ(reinterpret_cast<const char*>(get(d->fontstring, MUIA_String_Contents)), "Lux Bold/32767")
+      << "capped as text brushes are";
 }
 
 }  // namespace
