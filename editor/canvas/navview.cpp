@@ -256,7 +256,7 @@ IPTR navevent(IClass* cl, Object* obj, MUIP_HandleEvent* msg) {
         tellcanvas(d);
         MUI_Redraw(obj, MADF_DRAWOBJECT);
       }
-    } else if (px >= 0 && px <= d->shownwidth && py >= 0 && py <= d->shownheight) {
+    } else if (px >= 0 && px < d->shownwidth && py >= 0 && py < d->shownheight) {
       if (!d->overpicture) setpointer(obj, d, POINTERTYPE_AIMING);
       d->overpicture = TRUE;
       sendinput(d, im, px, py);

@@ -28,6 +28,8 @@
 #include "platform/mui/menu.h"
 #include "platform/input/input.h"
 #include "platform/intuition/intuition.h"
+#include "platform/mui/area.h"
+#include "platform/cybergraphics/cybergraphics.h"
 #include "platform/mui/group.h"
 #include "platform/mui/list.h"
 #include "platform/mui/text.h"
@@ -743,6 +745,38 @@ TEST_F(drive, FontSizeButtonsStepTheFont) {
   click(up);
   EXPECT_STREQ(reinterpret_cast<const char*>(get(d->fontstring, MUIA_String_Contents)), "Lux Bold/32767")
       << "capped as text brushes are";
+}
+
+// The pipette: a click on the picture takes its colour as colour 1 and lets the button up; the
+// Repeat button draws the last shape again.
+TEST_F(drive, PipetteAndRepeat) {
+  ASSERT_TRUE(open());
+  click(d->gadgets[16]);
+  EXPECT_EQ(get(d->gadgets[16], MUIA_Selected), 1u);
+  const box b = boxof(d->canvas);
+  moveto(win, b.left + 30, b.top + 20);
+  press(win, b.left + 30, b.top + 20);
+  release(win, b.left + 30, b.top + 20);
+  // The canvas reads the screen under the pointer: colour 1 becomes that, on both sides.
+  Screen* screen = _screen(d->canvas);
+  ASSERT_TRUE(screen);
+  const IPTR seen = 0xFF000000u | ReadRGBPixel(&screen->RastPort, screen->MouseX, screen->MouseY);
+  EXPECT_EQ(get(e, MUIA_PAINTCLASS_COLOUR1), seen);
+  EXPECT_EQ(get(d->canvas, MUIA_CANVAS_COLOUR1), seen);
+  EXPECT_NE(seen, 0xFFFF0000u);
+  EXPECT_EQ(get(d->gadgets[16], MUIA_Selected), 0u);
+
+  EXPECT_EQ(get(d->gadgets[35], MUIA_Disabled), 1u) << "nothing to repeat yet";
+  click(d->gadgets[9]);
+  stroke();
+  EXPECT_EQ(get(d->gadgets[35], MUIA_Disabled), 0u);
+  set(e, MUIA_PAINTCLASS_COLOUR1, 0xFF00FF00);
+  const std::vector<uint32_t> before = image();
+  click(d->gadgets[35]);
+  EXPECT_EQ(image(), before) << "the shape again in its own colour";
+  set(d->repeatitems[2], MUIA_Menuitem_Checked, TRUE);  // "Use Current Colour"
+  click(d->gadgets[35]);
+  EXPECT_NE(image(), before);
 }
 
 }  // namespace
