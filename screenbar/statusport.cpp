@@ -115,7 +115,7 @@ void keepgrabprocess(sbarinstance* data, Process* process) {
   // Ended processes are forgotten first: the list holds only what may still need stopping.
   grabprocessnode** link = &data->processes;
   while (grabprocessnode* n = *link) {
-    if (n->process->pr_Task.tc_State == TS_REMOVED) {
+    if (platform::processended(n->process)) {
       *link = n->next;
       taskfree(n);
     } else {
@@ -135,7 +135,7 @@ void stopgrabprocesses(sbarinstance* data) {
     bool running = false;
     Forbid();  // the look at a process's state and the signal are one step against its end
     for (grabprocessnode* n = data->processes; n; n = n->next) {
-      if (n->process->pr_Task.tc_State == TS_REMOVED) continue;
+      if (platform::processended(n->process)) continue;
       Signal(&n->process->pr_Task, SIGBREAKF_CTRL_C);
       running = true;
     }
@@ -144,7 +144,7 @@ void stopgrabprocesses(sbarinstance* data) {
     Delay(5);
   }
   while (grabprocessnode* n = data->processes) {
-    if (n->process->pr_Task.tc_State != TS_REMOVED)
+    if (!platform::processended(n->process))
       debugline("D: Marlin: Could not quit \"%s\"\n", n->process->pr_Task.tc_Node.ln_Name);
     data->processes = n->next;
     taskfree(n);

@@ -559,6 +559,9 @@ bool isabsent(const char* name);
 LONG waitprocess(Process* process);
 // The number of processes (made by CreateNewProc) still running.
 int runningprocesses();
+// Whether a process made by CreateNewProc has ended (TRUE for NULL). Safe from any task, unlike a
+// read of its tc_State, which its own thread writes while it runs and waits.
+bool processended(const Process* process);
 
 // Runs fn while the calling task counts as waiting for the virtual clock and has given up
 // Forbid (taken back after), like a Wait: wrap host blocking calls (joins, condition

@@ -275,6 +275,14 @@ LONG waitprocess(Process* process) {
   return code;
 }
 
+bool processended(const Process* process) {
+  if (!process) return true;
+  std::lock_guard<std::mutex> g(kernel().schedlock);
+  for (auto& s : registry().all)
+    if (s->process && s->task == &process->pr_Task) return s->ended;
+  return true;  // not one of ours (any more)
+}
+
 int runningprocesses() {
   std::lock_guard<std::mutex> g(kernel().schedlock);
   int n = 0;

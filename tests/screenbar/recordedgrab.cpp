@@ -68,14 +68,14 @@ void runprocesses(bool on, bool stubborn) {
 int running() {
   int n = 0;
   for (const start& s : log)
-    if (s.process && s.process->pr_Task.tc_State != TS_REMOVED) n++;
+    if (s.process && !platform::processended(s.process)) n++;
   return n;
 }
 void stopall() {
   for (const start& s : log) {
     if (!s.process) continue;
     Forbid();
-    if (s.process->pr_Task.tc_State != TS_REMOVED) Signal(&s.process->pr_Task, SIGBREAKF_CTRL_E);
+    if (!platform::processended(s.process)) Signal(&s.process->pr_Task, SIGBREAKF_CTRL_E);
     Permit();
     platform::waitprocess(s.process);
   }
