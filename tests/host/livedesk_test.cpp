@@ -435,8 +435,8 @@ TEST_F(liveloop, APopupOnTheHostTaskTakesKeysWhileTheViewRuns) {
                     TAG_DONE),
       TAG_DONE);
   ASSERT_NE(strip, nullptr);
-  IPTR chosen = 99;
-  bool live = false;
+  std::atomic<IPTR> chosen{99};
+  std::atomic<bool> live{false};
   d.serve = [&] {
     if (chosen != 99) return;
     live = livepopupson();
@@ -461,6 +461,8 @@ TEST_F(liveloop, APopupOnTheHostTaskTakesKeysWhileTheViewRuns) {
       e.type = SDL_KEYUP;
       SDL_PushEvent(&e);
     }
+    // The view closes once the choice is made, however long a loaded machine takes to make it.
+    for (int i = 0; i < 5000 && chosen == 99; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
@@ -471,7 +473,7 @@ TEST_F(liveloop, APopupOnTheHostTaskTakesKeysWhileTheViewRuns) {
   EXPECT_TRUE(seen) << "the pop-up opened";
   EXPECT_TRUE(live) << "the live view turns live pop-ups on";
   EXPECT_FALSE(livepopupson()) << "and off again";
-  EXPECT_EQ(chosen, 12u);
+  EXPECT_EQ(chosen.load(), 12u);
   MUI_DisposeObject(strip);
 }
 
