@@ -582,10 +582,16 @@ bool runliveview(desktop& d, double seconds, const std::string& windowshot, bool
   platform::setliverequesters(true);
   // It sleeps until a message reaches one of its ports (their signals are the task's own, from
   // bit 16 up), the view ends (Ctrl-C) or 50 ms pass, for what runs on time alone.
+  // The signals that woke it are set again for one round of the desktop: the rounds read some
+  // with SetSignal (the bars' host signal, which the bar hotkeys' port raises), and a wait that
+  // cleared them lost the hotkey. What the round did not take is not handed on again.
+  ULONG woke = 0;
   while (!v.over) {
+    if (woke) SetSignal(woke, woke);
     servedesktop(d);
     if (d.serve) d.serve();
-    platform::waitfor(50000, 0xFFFF0000u | SIGBREAKF_CTRL_C);
+    if (woke) SetSignal(0, woke);
+    woke = platform::waitfor(50000, 0xFFFF0000u | SIGBREAKF_CTRL_C) & ~SIGBREAKF_CTRL_C;
   }
   platform::mui::livepopups(false);
   platform::setliverequesters(false);

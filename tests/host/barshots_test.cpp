@@ -307,13 +307,12 @@ TEST_F(barshots, LiveEditorOverTheDesktopUnderXvfb) {
       EXPECT_TRUE(platform::savescreenpng(d.screen, before.c_str()));
       // ctrl PRTSCR: the bar's screen grab.
       EXPECT_TRUE(platform::cxkey(RAWKEY_PRTSCR, IEQUALIFIER_CONTROL)) << "the bar's hotkey took it";
-      sb->deliversignal();
       step = 1;
       rounds = 0;
-    } else if (step == 1 && previewonscreen()) {
+    } else if (step == 1 && previewonscreen() && platform::mui::windowobject(previewonscreen())) {
       step = 2;
       rounds = 0;
-    } else if (step == 2 && rounds > 10) {
+    } else if (step == 2 && rounds > 20) {
       EXPECT_TRUE(platform::savescreenpng(d.screen, shot.c_str()));
       Object* app = _app(platform::mui::windowobject(previewonscreen()));
       ASSERT_NE(app, nullptr);
