@@ -265,7 +265,7 @@ void irisframes(benchmark::State& state) {
 }
 
 int registerall() {
-  for (int level : {1, 2, 3, 6, 9})
+  for (int level : {1, 2, 3, 4, 5, 6, 9})
     benchmark::RegisterBenchmark(("pipeline/png/level" + std::to_string(level) + "/kestrel").c_str(), pipeline, level)
         ->Unit(benchmark::kMillisecond)->UseRealTime();
   // The encoder alone, from the picture in memory: the rest of the pipeline is the screen read.
