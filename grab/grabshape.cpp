@@ -73,6 +73,32 @@ LONG shapetail(screenref screen, const grabmodeargs& a, const shapepoints& pts) 
   return grabshape(screen, a, pts);
 }
 
+// Common head: the screen's title into the job, then the shape window. NULL with *result set
+// when the screen is gone or the window cannot be had.
+Window* beginshape(screenref screen, grabjob* job, CONST_STRPTR failtext, LONG failnumber, ULONG pointer,
+                   LONG* result) {
+  screensnapshot snap;
+  if (!snapshotscreen(screen, &snap)) {
+    *result = GRABRESULT_SCREENGONE;
+    return nullptr;
+  }
+  job->windowtitle[0] = 0;
+  grabjobcopytext(job->screentitle, snap.title);
+  Window* w = openshape(screen, job, failtext, failnumber, pointer);
+  if (!w) *result = GRABRESULT_NONE;
+  return w;
+}
+
+// Common end of the point-collecting modes: the window goes, and unless cancelled the points
+// become the grab.
+LONG finishpoints(screenref screen, const grabmodeargs& a, Window* w, shapepoints& pts, bool cancel) {
+  closeshape(w);
+  LONG result = GRABRESULT_NONE;
+  if (!cancel && pts.last >= 1) result = shapetail(screen, a, pts);
+  freeshapepoints(&pts);
+  return result;
+}
+
 }  // namespace
 
 BOOL allocshapepoints(shapepoints* p) {
@@ -235,12 +261,9 @@ ellipsesize drawellipseframe(RastPort* rp, LONG cx, LONG cy, LONG dx, LONG dy, e
 
 LONG grabfreehand(screenref screen, const grabmodeargs& a) {
   grabjob* job = a.job;
-  screensnapshot snap;
-  if (!snapshotscreen(screen, &snap)) return GRABRESULT_SCREENGONE;
-  job->windowtitle[0] = 0;
-  grabjobcopytext(job->screentitle, snap.title);
-  Window* w = openshape(screen, job, "Could not open window", 142, POINTERTYPE_HANDWRITING);
-  if (!w) return GRABRESULT_NONE;
+  LONG failed = GRABRESULT_NONE;
+  Window* w = beginshape(screen, job, "Could not open window", 142, POINTERTYPE_HANDWRITING, &failed);
+  if (!w) return failed;
   shapepoints pts;
   if (!allocshapepoints(&pts)) {
     closeshape(w);
@@ -281,21 +304,14 @@ LONG grabfreehand(screenref screen, const grabmodeargs& a) {
     }
     if (!cancel && !done && ctrlc(sig)) cancel = true;
   }
-  closeshape(w);
-  LONG result = GRABRESULT_NONE;
-  if (!cancel && pts.last >= 1) result = shapetail(screen, a, pts);
-  freeshapepoints(&pts);
-  return result;
+  return finishpoints(screen, a, w, pts, cancel);
 }
 
 LONG grabpolygon(screenref screen, const grabmodeargs& a) {
   grabjob* job = a.job;
-  screensnapshot snap;
-  if (!snapshotscreen(screen, &snap)) return GRABRESULT_SCREENGONE;
-  job->windowtitle[0] = 0;
-  grabjobcopytext(job->screentitle, snap.title);
-  Window* w = openshape(screen, job, "Could not open ngon window", 149, POINTERTYPE_HANDWRITING);
-  if (!w) return GRABRESULT_NONE;
+  LONG failed = GRABRESULT_NONE;
+  Window* w = beginshape(screen, job, "Could not open ngon window", 149, POINTERTYPE_HANDWRITING, &failed);
+  if (!w) return failed;
   shapepoints pts;
   if (!allocshapepoints(&pts)) {
     closeshape(w);
@@ -379,21 +395,14 @@ LONG grabpolygon(screenref screen, const grabmodeargs& a) {
     }
     if (!cancel && !done && ctrlc(sig)) cancel = true;
   }
-  closeshape(w);
-  LONG result = GRABRESULT_NONE;
-  if (!cancel && pts.last >= 1) result = shapetail(screen, a, pts);
-  freeshapepoints(&pts);
-  return result;
+  return finishpoints(screen, a, w, pts, cancel);
 }
 
 LONG grabellipse(screenref screen, const grabmodeargs& a) {
   grabjob* job = a.job;
-  screensnapshot snap;
-  if (!snapshotscreen(screen, &snap)) return GRABRESULT_SCREENGONE;
-  job->windowtitle[0] = 0;
-  grabjobcopytext(job->screentitle, snap.title);
-  Window* w = openshape(screen, job, "Could not open ngon window", 149, POINTERTYPE_AIMING);
-  if (!w) return GRABRESULT_NONE;
+  LONG failed = GRABRESULT_NONE;
+  Window* w = beginshape(screen, job, "Could not open ngon window", 149, POINTERTYPE_AIMING, &failed);
+  if (!w) return failed;
   bool dragging = false, cancel = false, done = false;
   LONG cx = 0, cy = 0;
   ellipsesize size{0, 0};
