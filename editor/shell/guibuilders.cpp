@@ -100,6 +100,14 @@ Object* sliderobject(LONG min, LONG max, LONG def, std::vector<TagItem> extra = 
 
 }  // namespace
 
+Object* makegroup(bool horiz, std::initializer_list<Object*> kids, std::vector<TagItem> extra) {
+  std::vector<TagItem> tags = {{MUIA_Group_Horiz, IPTR(horiz)}};
+  tags.insert(tags.end(), extra.begin(), extra.end());
+  for (Object* k : kids) tags.push_back({MUIA_Group_Child, IPTR(k)});
+  tags.push_back({TAG_DONE, 0});
+  return MUI_NewObjectA(MUIC_Group, tags.data());
+}
+
 Object* centreboldtext(CONST_STRPTR text) { return textobject("\033c\033b", text, MUIV_Font_Tiny, true); }
 Object* righttext(CONST_STRPTR text) { return textobject("\033r", text, MUIV_Font_Tiny, true); }
 Object* lefttext(CONST_STRPTR text) { return textobject("\033l", text, MUIV_Font_Tiny, true); }

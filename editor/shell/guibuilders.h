@@ -9,6 +9,9 @@
 // long as the opening.
 #pragma once
 
+#include <initializer_list>
+#include <vector>
+
 #include "imaging/argbimage.h"
 #include "platform/mui/mui.h"
 
@@ -22,6 +25,10 @@ struct ownedblocks {
 };
 void* ownedalloc(ownedblocks* owner, size_t size);  // cleared; NULL without memory
 void freeowned(ownedblocks* owner);
+
+// ---- groups ----
+// A group of the children in order (a row when horiz), with extra tags first.
+Object* makegroup(bool horiz, std::initializer_list<Object*> kids, std::vector<TagItem> extra = {});
 
 // ---- texts ----
 Object* centreboldtext(CONST_STRPTR text);  // "\ec\eb", tiny font

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "editor/canvas/canvas.h"
@@ -30,11 +31,7 @@ namespace {
 
 // ---- small group builders ----
 Object* group(bool horiz, std::initializer_list<Object*> kids, std::vector<TagItem> extra = {}) {
-  std::vector<TagItem> tags = {{MUIA_Group_Horiz, IPTR(horiz)}};
-  tags.insert(tags.end(), extra.begin(), extra.end());
-  for (Object* k : kids) tags.push_back({MUIA_Group_Child, IPTR(k)});
-  tags.push_back({TAG_DONE, 0});
-  return MUI_NewObjectA(MUIC_Group, tags.data());
+  return makegroup(horiz, kids, std::move(extra));
 }
 Object* hgroup(std::initializer_list<Object*> kids, std::vector<TagItem> extra = {}) { return group(true, kids, extra); }
 Object* vgroup(std::initializer_list<Object*> kids, std::vector<TagItem> extra = {}) { return group(false, kids, extra); }

@@ -1,6 +1,7 @@
 // The Symmetry Options window: point symmetry (cyclic or mirrored copies, sixteen presets, the
 // centre placed on the canvas) or a repeating tile.
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "editor/canvas/canvas.h"
@@ -19,11 +20,7 @@
 namespace {
 
 Object* group(bool horiz, std::initializer_list<Object*> kids, std::vector<TagItem> extra = {}) {
-  std::vector<TagItem> tags = {{MUIA_Group_Horiz, IPTR(horiz)}};
-  tags.insert(tags.end(), extra.begin(), extra.end());
-  for (Object* k : kids) tags.push_back({MUIA_Group_Child, IPTR(k)});
-  tags.push_back({TAG_DONE, 0});
-  return MUI_NewObjectA(MUIC_Group, tags.data());
+  return makegroup(horiz, kids, std::move(extra));
 }
 
 }  // namespace

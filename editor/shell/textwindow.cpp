@@ -2,6 +2,7 @@
 // an optional background (fill or shadow) with its smoothness, size, boldness, direction and
 // distance. The event hook renders the preview and makes the brush.
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "editor/shell/gadgets.h"
@@ -21,11 +22,7 @@
 namespace {
 
 Object* group(bool horiz, std::initializer_list<Object*> kids, std::vector<TagItem> extra = {}) {
-  std::vector<TagItem> tags = {{MUIA_Group_Horiz, IPTR(horiz)}};
-  tags.insert(tags.end(), extra.begin(), extra.end());
-  for (Object* k : kids) tags.push_back({MUIA_Group_Child, IPTR(k)});
-  tags.push_back({TAG_DONE, 0});
-  return MUI_NewObjectA(MUIC_Group, tags.data());
+  return makegroup(horiz, kids, std::move(extra));
 }
 Object* leftlabelled(CONST_STRPTR text) { return MUI_MakeObject(MUIO_Label, IPTR(text), MUIO_Label_LeftAligned); }
 
