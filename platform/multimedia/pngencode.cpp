@@ -12,12 +12,14 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #include <libdeflate.h>
 #include <png.h>
 #include <zlib.h>
 
+#include "platform/exec/faults.h"
 #include "platform/multimedia/encodeutil.h"
 
 #if defined(__SSE2__)
@@ -200,15 +202,41 @@ constexpr size_t PAD = 16;                           // zero bytes before each r
 constexpr uint64_t STRIP_BYTES = uint64_t(1) << 19;  // filtered bytes per strip, at least
 constexpr unsigned MAX_STRIPS = 8;
 
+// Bytes left as they come: every one is written before it is read.
+struct bytes {
+  std::unique_ptr<uint8_t[]> p;
+  size_t n = 0;
+  uint8_t* data() { return p.get(); }
+  const uint8_t* data() const { return p.get(); }
+  size_t size() const { return n; }
+  uint8_t& operator[](size_t i) { return p[i]; }
+  void swap(bytes& o) { p.swap(o.p), std::swap(n, o.n); }
+};
+
+bool take(bytes& b, uint64_t n) {
+  if (faultpoint("EncoderAlloc") || n > maxoutput) return false;
+  try {
+    b.p.reset(new uint8_t[size_t(n)]);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  b.n = size_t(n);
+  return true;
+}
+
 struct strip {
   uint32_t y0 = 0, y1 = 0;  // rows y0..y1-1
   uint32_t d0 = 0;          // zlib: rows d0..y0-1 of the strip above, filtered again as its dictionary
-  std::vector<uint8_t> filtered, rows, z, z2;  // z2: zlib's try beside libdeflate's
+  uint64_t bound = 0;       // room for either deflate's output
+  bytes filtered, z, z2;    // z2: zlib's try beside libdeflate's
+  std::vector<uint8_t> rows;
   libdeflate_compressor* compressor = nullptr;
   size_t zn = 0;            // compressed bytes, then the joined piece's length
   uint32_t adler = 1;       // of the filtered bytes
   uint32_t crc = 0;         // of the piece as written
   bool ok = false;
+  bool nomemory = false;
+  ~strip() { libdeflate_free_compressor(compressor); }
 };
 
 // Where a raw deflate stream's final block starts and where it ends, in bits from its start.
@@ -244,9 +272,8 @@ bool finalblock(const uint8_t* z, size_t n, uint64_t& header, uint64_t& end) {
 // several times faster at all. From level 6 on neither always wins: libdeflate (one level up)
 // on text and flat windows, zlib with libpng's own settings (the strategy for filtered rows) on
 // grainy, photo-like parts. There libdeflate compresses every strip, and zlib too (at level 6
-// only where a probe, the strip's first 128 KB by both, does not find libdeflate ahead by more
-// than 2 %; from 7 on always, as the probe misjudged desktop strips there); the smaller piece is
-// kept. zlib's try is primed with the end of the strip above as its dictionary, so that its
+// only where a probe, the strip's first 128 KB by both, finds zlib ahead; from 7 on always, as
+// the probe misjudged desktop strips there); the smaller piece is kept. zlib's try is primed with the end of the strip above as its dictionary, so that its
 // matches reach across strips as in one stream.
 bool zlibfor(int level) { return level >= 6; }
 int libdeflatelevel(int level) { return level >= 6 ? std::min(level + 1, 9) : level; }
@@ -299,18 +326,16 @@ size_t zlibstrip(strip& st, size_t dict, int level, bool last) {
 }
 
 // Whether zlib should try the whole strip: above level 6 and for a small strip always; else when
-// on its first 128 KB zlib came within 2 % of libdeflate or beat it.
+// on its first 128 KB zlib beat libdeflate. On desktop strips zlib's probe came 0.5 to 5.5 %
+// behind and its whole strip behind too, on photo-like ones 3 % ahead and its strip as well.
 bool zlibworthit(strip& st, size_t dict, int level) {
   constexpr size_t PROBE = size_t(1) << 17;
   size_t left = st.filtered.size() - dict;
   if (level > 6 || left <= 2 * PROBE) return true;
   const uint8_t* in = st.filtered.data() + dict;
-  std::vector<uint8_t> out;
-  try {
-    out.resize(std::max<size_t>(compressBound(uLong(PROBE)), libdeflate_deflate_compress_bound(st.compressor, PROBE)));
-  } catch (const std::bad_alloc&) {
+  bytes out;
+  if (!take(out, std::max<size_t>(compressBound(uLong(PROBE)), libdeflate_deflate_compress_bound(st.compressor, PROBE))))
     return true;
-  }
   size_t ours = libdeflate_deflate_compress(st.compressor, in, PROBE, out.data(), out.size());
   z_stream s{};
   if (!ours || deflateInit2(&s, level, Z_DEFLATED, -15, 8, Z_FILTERED) != Z_OK) return true;
@@ -321,7 +346,7 @@ bool zlibworthit(strip& st, size_t dict, int level) {
   bool done = deflate(&s, Z_FINISH) == Z_STREAM_END;
   size_t theirs = out.size() - s.avail_out;
   deflateEnd(&s);
-  return !done || theirs * 100 <= ours * 102;
+  return !done || theirs < ours;
 }
 
 // Filters rows y0..y1-1 (the row above y0 as the previous one; for zlib also the dictionary
@@ -329,6 +354,21 @@ bool zlibworthit(strip& st, size_t dict, int level) {
 // by another.
 void runstrip(strip& st, const uint32_t* px, uint32_t w, int level, bool last) {
   size_t stride = size_t(w) * 4;
+  // Each strip takes its memory on its own thread: the pages are first touched there, in parallel.
+  uint64_t n = (uint64_t(stride) + 1) * (st.y1 - st.d0);
+  bool room = take(st.filtered, n) && take(st.z, st.bound) && (!zlibfor(level) || take(st.z2, st.bound));
+  if (room) {
+    try {
+      st.rows.assign(2 * (stride + PAD), 0);
+    } catch (const std::bad_alloc&) {
+      room = false;
+    }
+  }
+  if (room) room = (st.compressor = libdeflate_alloc_compressor(libdeflatelevel(level))) != nullptr;
+  if (!room) {
+    st.nomemory = true;
+    return;
+  }
   uint8_t* prev = st.rows.data() + PAD;
   uint8_t* cur = prev + stride + PAD;
   if (st.d0 > 0) rowbytes(px + size_t(st.d0 - 1) * w, w, true, prev);
@@ -396,43 +436,24 @@ encodeerror encodepngstrips(const uint32_t* px, uint32_t w, uint32_t h, int leve
   strips = std::max(1u, std::min(strips, h));
   uint32_t per = (h + strips - 1) / strips;
   strips = (h + per - 1) / per;
-  std::vector<strip> parts;
-  auto release = [&] {
-    for (strip& s : parts) libdeflate_free_compressor(s.compressor);
-  };
+  std::unique_ptr<strip[]> parts;
   try {
-    parts.resize(strips);
-    for (unsigned i = 0; i < strips; i++) {
-      strip& s = parts[i];
-      s.y0 = i * per;
-      s.y1 = std::min(h, s.y0 + per);
-      s.d0 = s.y0;
-      if (zlibfor(level))  // rows enough for a 32 KB dictionary
-        s.d0 = s.y0 - std::min<uint32_t>(s.y0, uint32_t((32768 + stride) / (stride + 1)));
-      uint64_t n = (uint64_t(stride) + 1) * (s.y1 - s.d0);
-      if (!reserve(s.filtered, n) || !reserve(s.rows, 2 * (stride + PAD))) {
-        release();
-        return encodeerror::nomemory;
-      }
-      s.filtered.resize(size_t(n));
-      s.rows.assign(2 * (stride + PAD), 0);
-      s.compressor = libdeflate_alloc_compressor(libdeflatelevel(level));
-      if (!s.compressor) {
-        release();
-        return encodeerror::nomemory;
-      }
-      uint64_t bound = std::max<uint64_t>(libdeflate_deflate_compress_bound(s.compressor, size_t(n)),
-                                          compressBound(uLong(std::min<uint64_t>(n, 0xFFFFFFFF))) + n / 1024) + 64;
-      if (!reserve(s.z, bound) || (zlibfor(level) && !reserve(s.z2, bound))) {
-        release();
-        return encodeerror::nomemory;
-      }
-      s.z.resize(size_t(bound));
-      if (zlibfor(level)) s.z2.resize(size_t(bound));
-    }
+    parts.reset(new strip[strips]);
   } catch (const std::bad_alloc&) {
-    release();
     return encodeerror::nomemory;
+  }
+  for (unsigned i = 0; i < strips; i++) {
+    strip& s = parts[i];
+    s.y0 = i * per;
+    s.y1 = std::min(h, s.y0 + per);
+    s.d0 = s.y0;
+    if (zlibfor(level))  // rows enough for a 32 KB dictionary
+      s.d0 = s.y0 - std::min<uint32_t>(s.y0, uint32_t((32768 + stride) / (stride + 1)));
+    uint64_t n = (uint64_t(stride) + 1) * (s.y1 - s.d0);
+    if (n > maxoutput) return encodeerror::nomemory;
+    // libdeflate's bound for any of its compressors, and zlib's with a sync flush's few bytes.
+    s.bound = std::max<uint64_t>(libdeflate_deflate_compress_bound(nullptr, size_t(n)),
+                                 compressBound(uLong(std::min<uint64_t>(n, 0xFFFFFFFF))) + n / 1024) + 64;
   }
   std::vector<std::thread> threads;
   for (unsigned i = 1; i < strips; i++) {
@@ -444,10 +465,12 @@ encodeerror encodepngstrips(const uint32_t* px, uint32_t w, uint32_t h, int leve
   }
   runstrip(parts[0], px, w, level, strips == 1);
   for (std::thread& t : threads) t.join();
-  release();
+  for (unsigned i = 0; i < strips; i++)
+    if (parts[i].nomemory) return encodeerror::nomemory;
   uint64_t total = 2 + 4;
   uint32_t adler = 1;
-  for (const strip& s : parts) {
+  for (unsigned i = 0; i < strips; i++) {
+    const strip& s = parts[i];
     if (!s.ok) return encodeerror::codec;
     total += s.zn;
     size_t rowsbytes = size_t(s.y1 - s.y0) * (stride + 1);
@@ -467,7 +490,8 @@ encodeerror encodepngstrips(const uint32_t* px, uint32_t w, uint32_t h, int leve
   const uint8_t head[6] = {'I', 'D', 'A', 'T', 0x78, uint8_t(level <= 1 ? 0x01 : level <= 5 ? 0x5E : level == 6 ? 0x9C : 0xDA)};
   out.insert(out.end(), head, head + 6);
   uint32_t crc = uint32_t(crc32(0, out.data() + typeat, 6));
-  for (const strip& s : parts) {
+  for (unsigned i = 0; i < strips; i++) {
+    const strip& s = parts[i];
     out.insert(out.end(), s.z.data(), s.z.data() + s.zn);
     crc = uint32_t(crc32_combine(crc, s.crc, z_off_t(s.zn)));
   }
@@ -486,11 +510,11 @@ encodeerror encodepnglibdeflate(const uint32_t* px, uint32_t w, uint32_t h, int 
 namespace encutil {
 
 // Our writer in strips. On the headless desktop shot (1920 x 1080) against libpng with its
-// adaptive filters: files of 0.82x libpng's size at level 1, 0.98x at 6 and 0.997x at 9, where
+// adaptive filters: files of 0.77x libpng's size at level 1, 0.97x at 6 and 0.99x at 9, where
 // libdeflate alone in one stream was smaller only at level 1 (1.02x at 6, 1.04x at 9). Time: the
-// strips spread the work over up to 8 threads; their CPU time together is about libpng's at 6
-// and 9, so the gain is what free cores give (0.6x of libpng's time on a 15-core machine kept
-// busy by other work; see bench/png.cpp, which prints the load with its figures).
+// strips spread the work over up to 8 threads, each taking its own memory; on a 15-core machine
+// 0.11x of libpng's time at levels 1 and 6 and 0.25x at 9, though their CPU time together is
+// about libpng's at 9 (see bench/png.cpp, which prints the load with its figures).
 encodeerror encodepng(const uint32_t* px, uint32_t w, uint32_t h, int level, std::vector<uint8_t>& out) {
   return encodepngstrips(px, w, h, level, 0, out);
 }

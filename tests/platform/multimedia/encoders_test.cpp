@@ -447,4 +447,21 @@ TEST(Encoders, PngStripsCostLittleSize) {
   EXPECT_LT(double(many.size()), double(one.size()) * 1.02);
 }
 
+// Each strip takes its memory on its own thread; a refusal in any of them fails the whole file.
+TEST(Encoders, PngStripsRefusedMemoryOnAnyThreadFailsTheFile) {
+  auto px = busypicture(300, 200);
+  for (int level : {1, 6}) {
+    for (uint64_t n : {1u, 2u, 4u, 7u, 8u}) {
+      clearfaults();
+      failnth("EncoderAlloc", n);
+      bytes out{1, 2, 3};
+      EXPECT_EQ(encodepngstrips(px.data(), 300, 200, level, 4, out), encodeerror::nomemory) << level << " " << n;
+      EXPECT_TRUE(out.empty());
+    }
+  }
+  clearfaults();
+  bytes out;
+  EXPECT_EQ(encodepngstrips(px.data(), 300, 200, 6, 4, out), encodeerror::none);
+}
+
 }  // namespace
