@@ -3,7 +3,7 @@
 // with --headless), a text-heavy window drawn by the platform's own text calls, and a photo-like
 // picture (smooth shading with fine grain). Every peer gets the same pixels as RGBA with opaque
 // alpha ("rgba-opaque" in the names); "bytes" is the file size. Our writer filters and deflates
-// strips of rows on up to 8 threads ("kestrel"); "kestrel-1strip" is the same on one thread.
+// strips of rows on up to 16 threads ("kestrel"); "kestrel-1strip" is the same on one thread.
 // After the Google Benchmark figures a table gives, per picture and level, the median times and
 // the sizes side by side in one run, and the ratios to libpng.
 #include <benchmark/benchmark.h>

@@ -49,9 +49,10 @@ encodeerror encodepixels(const encoderspec& spec, const uint32_t* pixels, uint32
 // encodepixels uses ours, in strips (see pngencode.cpp).
 encodeerror encodepnglibpng(const uint32_t* pixels, uint32_t width, uint32_t height, int level, std::vector<uint8_t>& out);
 encodeerror encodepnglibdeflate(const uint32_t* pixels, uint32_t width, uint32_t height, int level, std::vector<uint8_t>& out);
-// Our writer with the rows cut into `strips` strips (0: by size, one per core up to 8, at least
-// 512 KB of filtered rows each), filtered and compressed in parallel and joined into one zlib
-// stream; encodepnglibdeflate is one strip. Both threads and memory are asked for up front.
+// Our writer with the rows cut into `strips` strips (0: by size, at least 256 KB of filtered rows
+// each and up to four per core), taken in turn by up to 16 threads, filtered and compressed in
+// parallel and joined into one zlib stream; encodepnglibdeflate is one strip. Each strip takes
+// its memory on its own thread; a refusal on any of them fails the file.
 encodeerror encodepngstrips(const uint32_t* pixels, uint32_t width, uint32_t height, int level, unsigned strips,
                             std::vector<uint8_t>& out);
 

@@ -3,12 +3,13 @@
 // unfiltered rows; other levels choose each row's filter by the least sum of absolute
 // differences, as libpng does (all five filters of a row measured in one SIMD pass).
 //
-// Our writer cuts a big picture into strips of rows and filters and compresses each strip on a
-// thread of its own into raw deflate; the strips are joined into one zlib stream as parallel gzip
+// Our writer cuts a big picture into strips of rows, which a few threads (one per core) take in
+// turn, filtering and compressing each into raw deflate; the strips are joined into one zlib stream as parallel gzip
 // tools do: the final-block bit of every strip but the last is cleared (its place found by
 // walking the strip's blocks with zlib's inflate), an empty stored block brings the stream back
 // to a byte boundary, and the strips' Adler-32 and the pieces' CRC-32 are combined.
 #include <algorithm>
+#include <atomic>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
@@ -199,8 +200,9 @@ int filterbest(const uint8_t* cur, const uint8_t* prev, size_t n, uint8_t* dst) 
 // ---- strips --------------------------------------------------------------------------------------------
 
 constexpr size_t PAD = 16;                           // zero bytes before each row buffer
-constexpr uint64_t STRIP_BYTES = uint64_t(1) << 19;  // filtered bytes per strip, at least
-constexpr unsigned MAX_STRIPS = 8;
+constexpr uint64_t STRIP_BYTES = uint64_t(1) << 18;  // filtered bytes per strip, at least
+constexpr unsigned MAX_THREADS = 16;
+constexpr unsigned STRIPS_PER_THREAD = 4;  // strips differ in cost: more than one each keeps every thread busy
 
 // Bytes left as they come: every one is written before it is read.
 struct bytes {
@@ -294,9 +296,24 @@ bool libdeflatestrip(strip& st, size_t dict, bool last) {
   return true;
 }
 
+// How much of a strip zlib and libdeflate both compress first, at level 6, to see whether zlib's
+// try is worth finishing.
+constexpr size_t PROBE = size_t(1) << 17;
+
+// libdeflate's size for the strip's first PROBE bytes; 0 where there is no probe to make: the
+// strip is small, the level is above 6 (from 7 on zlib always tries, as the probe misjudged
+// desktop strips there) or the memory is not there.
+size_t libdeflateprobe(strip& st, size_t dict, int level) {
+  if (level > 6 || st.filtered.size() - dict <= 2 * PROBE) return 0;
+  bytes out;
+  if (!take(out, libdeflate_deflate_compress_bound(st.compressor, PROBE))) return 0;
+  return libdeflate_deflate_compress(st.compressor, st.filtered.data() + dict, PROBE, out.data(), out.size());
+}
+
 // Raw deflate of the strip's rows through zlib into st.z2, ending on a sync flush unless it is the
-// last; its length, 0 on failure.
-size_t zlibstrip(strip& st, size_t dict, int level, bool last) {
+// last; its length, or 0 on failure or where, `beat` given, zlib's first PROBE bytes (ended by a
+// sync flush of their own) came out no smaller than that.
+size_t zlibstrip(strip& st, size_t dict, int level, bool last, size_t beat) {
   z_stream s{};
   if (deflateInit2(&s, level, Z_DEFLATED, -15, 8, Z_FILTERED) != Z_OK) return 0;
   size_t skip = dict > 32768 ? dict - 32768 : 0;
@@ -306,47 +323,26 @@ size_t zlibstrip(strip& st, size_t dict, int level, bool last) {
   }
   const uint8_t* in = st.filtered.data() + dict;
   size_t left = st.filtered.size() - dict;
+  size_t room = std::min<size_t>(st.z2.size(), 0x7FFFFFFF);
   s.next_out = st.z2.data();
-  s.avail_out = uInt(std::min<size_t>(st.z2.size(), 0x7FFFFFFF));
+  s.avail_out = uInt(room);
   int r = Z_OK;
   while (r == Z_OK) {
-    uInt n = uInt(std::min<size_t>(left, size_t(1) << 30));
+    bool probing = beat && s.total_in == 0;
+    uInt n = uInt(std::min<size_t>(left, probing ? PROBE : size_t(1) << 30));
     s.next_in = const_cast<Bytef*>(in);
     s.avail_in = n;
     bool end = n == left;
-    r = deflate(&s, end ? (last ? Z_FINISH : Z_SYNC_FLUSH) : Z_NO_FLUSH);
+    r = deflate(&s, end ? (last ? Z_FINISH : Z_SYNC_FLUSH) : probing ? Z_SYNC_FLUSH : Z_NO_FLUSH);
     in += n - s.avail_in;
     left -= n - s.avail_in;
     if (end && (last ? r == Z_STREAM_END : (r == Z_OK && s.avail_out > 0 && left == 0))) break;
-    if (r != Z_OK || s.avail_out == 0) r = Z_BUF_ERROR;
+    if (r != Z_OK || s.avail_out == 0 || s.avail_in != 0) r = Z_BUF_ERROR;
+    if (probing && r == Z_OK && room - s.avail_out >= beat) r = Z_BUF_ERROR;
   }
-  size_t n = (r == Z_OK || r == Z_STREAM_END) ? std::min<size_t>(st.z2.size(), 0x7FFFFFFF) - s.avail_out : 0;
+  size_t n = (r == Z_OK || r == Z_STREAM_END) ? room - s.avail_out : 0;
   deflateEnd(&s);
   return n;
-}
-
-// Whether zlib should try the whole strip: above level 6 and for a small strip always; else when
-// on its first 128 KB zlib beat libdeflate. On desktop strips zlib's probe came 0.5 to 5.5 %
-// behind and its whole strip behind too, on photo-like ones 3 % ahead and its strip as well.
-bool zlibworthit(strip& st, size_t dict, int level) {
-  constexpr size_t PROBE = size_t(1) << 17;
-  size_t left = st.filtered.size() - dict;
-  if (level > 6 || left <= 2 * PROBE) return true;
-  const uint8_t* in = st.filtered.data() + dict;
-  bytes out;
-  if (!take(out, std::max<size_t>(compressBound(uLong(PROBE)), libdeflate_deflate_compress_bound(st.compressor, PROBE))))
-    return true;
-  size_t ours = libdeflate_deflate_compress(st.compressor, in, PROBE, out.data(), out.size());
-  z_stream s{};
-  if (!ours || deflateInit2(&s, level, Z_DEFLATED, -15, 8, Z_FILTERED) != Z_OK) return true;
-  s.next_in = const_cast<Bytef*>(in);
-  s.avail_in = uInt(PROBE);
-  s.next_out = out.data();
-  s.avail_out = uInt(out.size());
-  bool done = deflate(&s, Z_FINISH) == Z_STREAM_END;
-  size_t theirs = out.size() - s.avail_out;
-  deflateEnd(&s);
-  return !done || theirs < ours;
 }
 
 // Filters rows y0..y1-1 (the row above y0 as the previous one; for zlib also the dictionary
@@ -386,16 +382,21 @@ void runstrip(strip& st, const uint32_t* px, uint32_t w, int level, bool last) {
   size_t dict = size_t(st.y0 - st.d0) * (stride + 1);
   st.adler = libdeflate_adler32(1, st.filtered.data() + dict, st.filtered.size() - dict);
   if (!libdeflatestrip(st, dict, last)) return;
-  if (zlibfor(level) && zlibworthit(st, dict, level)) {
-    size_t zn = zlibstrip(st, dict, level, last);
-    if (!zn) return;
-    if (zn < st.zn) {
+  if (zlibfor(level)) {
+    size_t zn = zlibstrip(st, dict, level, last, libdeflateprobe(st, dict, level));
+    if (zn && zn < st.zn) {
       st.z.swap(st.z2);
       st.zn = zn;
     }
   }
   st.crc = uint32_t(crc32(0, st.z.data(), uInt(st.zn)));
   st.ok = true;
+  // Only the piece is kept for the joining.
+  st.filtered = bytes();
+  st.z2 = bytes();
+  std::vector<uint8_t>().swap(st.rows);
+  libdeflate_free_compressor(st.compressor);
+  st.compressor = nullptr;
 }
 
 void putchunk(std::vector<uint8_t>& o, const char* type, const uint8_t* data, size_t n) {
@@ -429,9 +430,10 @@ encodeerror encodepngstrips(const uint32_t* px, uint32_t w, uint32_t h, int leve
   if (!px || !w || !h || w > maxside || h > maxside || level < 0 || level > 9) return encodeerror::badsize;
   size_t stride = size_t(w) * 4;
   uint64_t filteredsize = (uint64_t(stride) + 1) * h;
-  if (strips == 0) {
-    unsigned cores = std::max(1u, std::min(std::thread::hardware_concurrency(), MAX_STRIPS));
-    strips = unsigned(std::clamp<uint64_t>(filteredsize / STRIP_BYTES, 1, cores));
+  unsigned cores = std::max(1u, std::min(std::thread::hardware_concurrency(), MAX_THREADS));
+  if (strips == 0) {  // a whole number of strips for each thread, where there are enough for all
+    uint64_t n = std::max<uint64_t>(filteredsize / STRIP_BYTES, 1);
+    strips = unsigned(n < cores ? n : cores * std::min<uint64_t>(n / cores, STRIPS_PER_THREAD));
   }
   strips = std::max(1u, std::min(strips, h));
   uint32_t per = (h + strips - 1) / strips;
@@ -455,15 +457,20 @@ encodeerror encodepngstrips(const uint32_t* px, uint32_t w, uint32_t h, int leve
     s.bound = std::max<uint64_t>(libdeflate_deflate_compress_bound(nullptr, size_t(n)),
                                  compressBound(uLong(std::min<uint64_t>(n, 0xFFFFFFFF))) + n / 1024) + 64;
   }
+  // The strips are taken in turn by up to one thread per core, this one among them.
+  std::atomic<unsigned> next{0};
+  auto work = [&] {
+    for (unsigned i; (i = next.fetch_add(1)) < strips;) runstrip(parts[i], px, w, level, i + 1 == strips);
+  };
   std::vector<std::thread> threads;
-  for (unsigned i = 1; i < strips; i++) {
+  for (unsigned i = 1; i < std::min(strips, cores); i++) {
     try {
-      threads.emplace_back(runstrip, std::ref(parts[i]), px, w, level, i + 1 == strips);
-    } catch (...) {  // no thread to be had: that strip runs here
-      runstrip(parts[i], px, w, level, i + 1 == strips);
+      threads.emplace_back(work);
+    } catch (...) {  // no more threads to be had: those there do the rest
+      break;
     }
   }
-  runstrip(parts[0], px, w, level, strips == 1);
+  work();
   for (std::thread& t : threads) t.join();
   for (unsigned i = 0; i < strips; i++)
     if (parts[i].nomemory) return encodeerror::nomemory;
@@ -512,8 +519,8 @@ namespace encutil {
 // Our writer in strips. On the headless desktop shot (1920 x 1080) against libpng with its
 // adaptive filters: files of 0.77x libpng's size at level 1, 0.97x at 6 and 0.99x at 9, where
 // libdeflate alone in one stream was smaller only at level 1 (1.02x at 6, 1.04x at 9). Time: the
-// strips spread the work over up to 8 threads, each taking its own memory; on a 15-core machine
-// 0.11x of libpng's time at levels 1 and 6 and 0.25x at 9, though their CPU time together is
+// strips spread the work over up to 16 threads, each strip taking its own memory; on a 15-core machine
+// 0.06x of libpng's time at level 1, 0.11x at 6 and 0.12x at 9, though their CPU time together is
 // about libpng's at 9 (see bench/png.cpp, which prints the load with its figures).
 encodeerror encodepng(const uint32_t* px, uint32_t w, uint32_t h, int level, std::vector<uint8_t>& out) {
   return encodepngstrips(px, w, h, level, 0, out);

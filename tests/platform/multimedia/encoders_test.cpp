@@ -3,10 +3,12 @@
 // checks for the rest.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include <jpeglib.h>
@@ -445,6 +447,38 @@ TEST(Encoders, PngStripsCostLittleSize) {
   ASSERT_EQ(encodepngstrips(px.data(), 640, 480, 6, 1, one), encodeerror::none);
   ASSERT_EQ(encodepngstrips(px.data(), 640, 480, 6, 6, many), encodeerror::none);
   EXPECT_LT(double(many.size()), double(one.size()) * 1.02);
+}
+
+// Strips big enough for the level-6 probe, on grain (where zlib wins its probe and goes on past
+// its sync flush) and on flat windows with text strokes (where it gives up after the probe), and
+// at 7 (where zlib always tries): read back exactly either way.
+TEST(Encoders, PngStripsTriedByBothDeflatesReadBackExactly) {
+  const uint32_t w = 1024, h = 600;
+  std::vector<uint32_t> grain(size_t(w) * h), windows(size_t(w) * h);
+  std::mt19937 rng(5);
+  std::normal_distribution<float> noise(0.0f, 2.5f);
+  uint32_t glyphs[16][9];  // 8 x 9 cells of "text", set in lines of 100 glyphs
+  for (auto& g : glyphs)
+    for (uint32_t& row : g) row = rng() & 0xFF;
+  std::vector<uint8_t> text(size_t(h / 12 + 1) * 128);
+  for (uint8_t& t : text) t = uint8_t(rng() % 16);
+  for (uint32_t y = 0; y < h; y++)
+    for (uint32_t x = 0; x < w; x++) {
+      auto c = [&](float v) { return uint32_t(std::clamp(v + noise(rng), 0.0f, 255.0f)); };
+      grain[size_t(y) * w + x] = 0xFF000000u | c(90 + x * 0.1f) << 16 | c(140 + y * 0.1f) << 8 | c(200);
+      uint32_t line = y / 12, gy = y % 12, gx = x / 8;
+      bool ink = gy < 9 && gx < 100 && (glyphs[text[line * 128 + gx]][gy] >> (x % 8) & 1);
+      windows[size_t(y) * w + x] = y % 200 < 20 ? 0xFF3060C0u : ink ? 0xFF202020u : 0xFFE8E8E8u;
+    }
+  for (const auto* px : {&grain, &windows})
+    for (int level : {6, 7}) {
+      bytes file;
+      ASSERT_EQ(encodepngstrips(px->data(), w, h, level, 3, file), encodeerror::none);
+      uint32_t rw = 0, rh = 0;
+      bool rgba = false;
+      EXPECT_EQ(readpng(file, rw, rh, rgba), *px) << level;
+      EXPECT_EQ(readpngourselves(file, rw, rh), *px) << level;
+    }
 }
 
 // Each strip takes its memory on its own thread; a refusal in any of them fails the whole file.
