@@ -307,4 +307,43 @@ TEST_F(CascadeMenus, ALivePopupCascadesAndTakesTheClickInItsSubmenu) {
   MUI_DisposeObject(m.strip);
 }
 
+// A pop-up under a button with more items than the screen holds below it keeps its top under the
+// button and spreads into columns instead of moving up over it.
+TEST_F(CascadeMenus, ALongLivePopupStaysUnderItsButtonInColumns) {
+  Screen* scr = LockPubScreen(nullptr);
+  ASSERT_TRUE(scr);
+  ScreenToFront(scr);
+  const LONG rowh = platform::defaultfont()->tf_YSize + 4;
+  const int count = int(scr->Height / rowh) + 5;
+  Object* menu = MUI_NewObject(MUIC_Menu, MUIA_Menu_Title, "Windows", TAG_DONE);
+  for (int i = 0; i < count; ++i) DoMethod(menu, OM_ADDMEMBER, menuitem(("Window " + std::to_string(i)).c_str(), IPTR(100 + i)));
+  Object* strip = MUI_NewObject(MUIC_Menustrip, MUIA_Family_Child, menu, TAG_DONE);
+  livepopups(true);
+  Task* me = FindTask(nullptr);
+  LONG top = -1, height = 0, width = 0;
+  Process* user = spawn("user", [&]() -> LONG {
+    for (int i = 0; i < 1000; ++i) {
+      Window* a = platform::intuitionbase()->ActiveWindow;
+      if (a && a->LeftEdge == 100 && (a->Flags & WFLG_BORDERLESS)) {
+        top = a->TopEdge, height = a->Height, width = a->Width;
+        Signal(me, SIGBREAKF_CTRL_C);
+        return 0;
+      }
+      platform::waitfor(1000, 0);
+    }
+    return 1;
+  });
+  ASSERT_TRUE(user);
+  EXPECT_EQ(DoMethod(strip, MUIM_Menustrip_Popup, 0, 0, 100, 20), 0u);
+  EXPECT_EQ(platform::waitprocess(user), 0);
+  SetSignal(0, SIGBREAKF_CTRL_C);
+  EXPECT_EQ(top, 20) << "under the button";
+  EXPECT_LE(top + height, scr->Height);
+  EXPECT_GT(width, 0);
+  EXPECT_LT(height, (count + 1) * rowh / 2 + rowh + 4) << "two columns";
+  livepopups(false);
+  UnlockPubScreen(nullptr, scr);
+  MUI_DisposeObject(strip);
+}
+
 }  // namespace
