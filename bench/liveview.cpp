@@ -1,6 +1,8 @@
 // The live desktop under Xvfb (1920 x 1080, the default screen shown 1:1):
-//   liveview/idle     left alone: the host program's CPU time over 4 seconds after a 3-second
-//                     start, as a share of one core ("core%"), and its resident memory ("rss_MB");
+//   liveview/idle     left alone: the host program's CPU time over 4 seconds after an 8-second
+//                     start (the widget page's countdown and turning emblem run for its first
+//                     5 seconds, then rest), as a share of one core ("core%"), and its resident
+//                     memory ("rss_MB");
 //   liveview/drag     the About window dragged by its title bar through xdotool, 4 pixels every
 //                     16 ms for 3 seconds (a 60 Hz pointer): the host's share of a core meanwhile
 //                     and its CPU time per pointer move ("ms_per_move"), which must stay below a
@@ -79,9 +81,9 @@ void BM_IdleCPU(benchmark::State& state) {
   double share = 0, rss = 0;
   for (auto _ : state) {
     pid_t host = spawn({std::string(KESTREL_BINARY_DIR) + "/host/kestrel-host", "--root", root.string(), "--seconds",
-                        "9", "--no-url-opener"},
+                        "14", "--no-url-opener"},
                        display);
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    std::this_thread::sleep_for(std::chrono::seconds(8));
     double t0 = cputicks(host);
     auto a = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(4));

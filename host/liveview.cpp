@@ -1,6 +1,7 @@
 // The live view: the front screen in an SDL2 window on a thread of its own, mouse and keyboard
 // into the input stream, while the host task serves the desktop.
 #include <algorithm>
+#include <climits>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -419,6 +420,35 @@ void viewmain(viewshare& v) {
   auto lastshow = start - frameinterval;
   bool owed = false;  // woken within a frame of the last showing: look again when it is over
   bool run = true;
+  // ctrl alt 1 to 4: the window sized for the front screen at that whole zoom, or the largest
+  // below it that the display holds (at 1, a screen larger than the display is fitted to it).
+  auto zoomto = [&](int k) {
+    LONG fw = 0, fh = 0;
+    if (!frontscreen(&fw, &fh) || fw <= 0 || fh <= 0) return;
+    SDL_Rect room{0, 0, INT_MAX, INT_MAX};
+    if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(win), &room) != 0) room = {0, 0, INT_MAX, INT_MAX};
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(win, &top, &left, &bottom, &right) == 0) {
+      room.w = std::max(1, room.w - left - right);
+      room.h = std::max(1, room.h - top - bottom);
+    }
+    while (k > 1 && (int64_t(fw) * k > room.w || int64_t(fh) * k > room.h)) k--;
+    int w = int(fw * k), h = int(fh * k);
+    if (k == 1 && (fw > room.w || fh > room.h)) {
+      viewplacement fit = placeview(room.w, room.h, fw, fh);
+      w = fit.width, h = fit.height;
+    }
+    if (SDL_GetWindowFlags(win) & SDL_WINDOW_MAXIMIZED) SDL_RestoreWindow(win);
+    SDL_SetWindowSize(win, w, h);
+    // A window grown past the display's edge moves back inside it.
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(win, &x, &y);
+    if (room.w != INT_MAX && room.h != INT_MAX) {
+      const int nx = std::max(room.x + left, std::min(x, room.x + left + room.w - w));
+      const int ny = std::max(room.y + top, std::min(y, room.y + top + room.h - h));
+      if (nx != x || ny != y) SDL_SetWindowPosition(win, nx, ny);
+    }
+  };
   auto handle = [&](const SDL_Event& e) {
     // The host's text to unit 0 when it changes or the window comes forward; the desktop's own
     // clip coming back this way, or a host clipboard that did not change, writes nothing.
@@ -447,6 +477,11 @@ void viewmain(viewshare& v) {
       case SDL_MOUSEWHEEL: platform::wheel(e.wheel.y); break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
+        const SDL_Keycode sym = e.key.keysym.sym;
+        if ((e.key.keysym.mod & KMOD_CTRL) && (e.key.keysym.mod & KMOD_ALT) && sym >= SDLK_1 && sym <= SDLK_4) {
+          if (e.type == SDL_KEYDOWN && !e.key.repeat) zoomto(int(sym - SDLK_0));
+          break;  // the view's own keys: the desktop sees neither press nor release
+        }
         UWORD code = rawkeyof(e.key.keysym.scancode);
         if (code == 0xFFFF || e.key.repeat) break;  // the input stream repeats held keys itself
         if (e.type == SDL_KEYDOWN) {
@@ -576,6 +611,7 @@ bool runliveview(desktop& d, double seconds, const std::string& windowshot, bool
     view.join();
     return false;
   }
+  std::printf("Kestrel desktop: ctrl alt 1 to 4 show the screen at 1:1 to 4:1, as far as the display holds it\n");
   // The host task's side: the desktop's input rounds until the view ends. Pop-up menus wait live
   // meanwhile, as the view thread keeps feeding them; so do easy requesters.
   platform::mui::livepopups(true);

@@ -19,6 +19,7 @@ class muidemo {
   // One input round of the demo application; after its close gadget the window closes for good.
   void inputround();
   bool open() const;
+  widgetpage* page() const { return page_.get(); }  // NULL without one
 
  private:
   friend std::unique_ptr<muidemo> startmuidemo(LONG left, LONG top);

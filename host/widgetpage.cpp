@@ -43,6 +43,11 @@ IPTR statusentry(Hook* hook, APTR, APTR) {
   return 0;
 }
 
+IPTR replayentry(Hook* hook, APTR, APTR) {
+  static_cast<widgetpage*>(hook->h_Data)->replay();
+  return 0;
+}
+
 Object* label(const char* text) { return MUI_NewObject(MUIC_Text, MUIA_Text_Contents, text, TAG_DONE); }
 
 // A framed row under a caption (the frame's own title is not drawn by our MUI).
@@ -83,18 +88,30 @@ void widgetpage::showstatus() {
   SetAttrs(status_, MUIA_Text_Contents, status_text_, TAG_DONE);
 }
 
+void widgetpage::replay() {
+  start_ = platform::now();
+  shown_ = -1;
+  running_ = true;
+  if (emblempages_) SetAttrs(emblempages_, MUIA_Group_ActivePage, 0, TAG_DONE);
+}
+
 void widgetpage::tick() {
-  if (!countdown_ || !(_flags(countdown_) & MADF_SHOWN)) return;
-  // Nine seconds counted down, again and again; the old number zooms out in the first 0.3 s.
+  if (!running_ || !countdown_ || !(_flags(countdown_) & MADF_SHOWN)) return;
+  // Five seconds counted down; the old number zooms out in the first 0.3 s of each. Then the
+  // page rests: the countdown stays at 0 and the turning emblem gives way to a still one.
   const uint64_t elapsed = platform::now() - start_;
-  const LONG second = LONG((elapsed / 1000000) % 9);
-  const LONG within = LONG(elapsed % 1000000);
+  const LONG second = LONG(std::min<uint64_t>(elapsed / 1000000, WIDGETPAGECOUNT));
+  const LONG within = second == WIDGETPAGECOUNT ? 1000000 : LONG(elapsed % 1000000);
   if (second != shown_) {
     shown_ = second;
-    std::snprintf(text_, sizeof text_, "%ld", long(9 - second));
+    std::snprintf(text_, sizeof text_, "%ld", long(WIDGETPAGECOUNT - second));
     SetAttrs(countdown_, MUIA_COUNTDOWN_TEXT, text_, TAG_DONE);
   }
   DoMethod(countdown_, MUIM_COUNTDOWN_UPDATE, std::min<LONG>(255, within * 255 / 300000), within / 10000);
+  if (second == WIDGETPAGECOUNT) {
+    running_ = false;
+    if (emblempages_) SetAttrs(emblempages_, MUIA_Group_ActivePage, 1, TAG_DONE);
+  }
 }
 
 bool widgetpage::build(Object* app, LONG left, LONG top) {
@@ -135,6 +152,16 @@ bool widgetpage::build(Object* app, LONG left, LONG top) {
                                     MUIA_FixWidth, 72, MUIA_FixHeight, 72, TAG_DONE)
                         : nullptr;
   if (emblem && !roto) freepicture(emblem);
+  // The emblem turns while the countdown runs; at rest a still one (the preferences picture)
+  // takes its place, so that the page costs nothing while nobody looks.
+  Object* still = MUI_NewObject(MUIC_Dtpic, MUIA_Dtpic_Name, "SYS:Data/Screenbar/Kestrel/Prefs.png", TAG_DONE);
+  emblempages_ = roto && still ? MUI_NewObject(MUIC_Group, MUIA_Group_PageMode, TRUE, MUIA_Group_Child, roto,
+                                               MUIA_Group_Child, still, TAG_DONE)
+                               : nullptr;
+  if (!emblempages_) {
+    MUI_DisposeObject(still);
+    emblempages_ = roto;
+  }
   Object* logo = makelogobutton();
 
   Object* hold = NewObject(pressarea_->mcc_Class, nullptr, MUIA_PRESS_RMBMODE, PRESSMODE_HOLD, MUIA_Frame,
@@ -156,17 +183,18 @@ bool widgetpage::build(Object* app, LONG left, LONG top) {
   dialobj_ = NewObject(dial_->mcc_Class, nullptr, MUIA_Numeric_Min, 1, MUIA_Numeric_Max, 360, MUIA_Numeric_Value, 136,
                        MUIA_DIAL_MAXDISTANCE, 64, MUIA_DIAL_DISTANCE, 64, MUIA_FixWidth, 110, MUIA_FixHeight, 110,
                        TAG_DONE);
-  countdown_ = NewObject(g_->countdownclass->mcc_Class, nullptr, MUIA_FixWidth, 190, MUIA_FixHeight, 96, TAG_DONE);
+  countdown_ = NewObject(g_->countdownclass->mcc_Class, nullptr, MUIA_FixWidth, 190, MUIA_FixHeight, 96,
+                         MUIA_InputMode, MUIV_InputMode_RelVerify, TAG_DONE);
   status_ = MUI_NewObject(MUIC_Text, MUIA_Frame, MUIV_Frame_Text, MUIA_Text_Contents, "", TAG_DONE);
 
   Object* colours = framed("Colours: drag a swatch onto another, the pop-up or the adjuster",
                            {red, marker, popup_, adjuster});
   Object* opacity = MUI_NewObject(MUIC_Group, MUIA_Frame, MUIV_Frame_Group, MUIA_Group_Spacing, 1, MUIA_Group_Child,
                                   slider, MUIA_Group_Child, bar, TAG_DONE);
-  Object* pictures = framed("Position, emblem and badge", {grid_, roto, logo});
+  Object* pictures = framed("Position, emblem and badge", {grid_, emblempages_, logo});
   Object* presses = framed("Right button: hold, toggle; icon buttons",
                            {label("hold"), hold, label("toggle"), toggleswatch, iconrow});
-  Object* turning = framed("Dial (drag it) and countdown", {dialobj_, countdown_});
+  Object* turning = framed("Dial (drag it) and countdown (click it)", {dialobj_, countdown_});
   Object* root = colours && opacity && pictures && presses && turning && status_
                      ? MUI_NewObject(MUIC_Group, MUIA_Group_Child, colours, MUIA_Group_Child, opacity,
                                      MUIA_Group_Child, pictures, MUIA_Group_Child, presses, MUIA_Group_Child, turning,
@@ -190,7 +218,10 @@ bool widgetpage::build(Object* app, LONG left, LONG top) {
     DoMethod(obj, MUIM_Notify, attr, MUIV_EveryTime, MUIV_Notify_Self, 2, MUIM_CallHook, &statushook_);
   DoMethod(window_, MUIM_Notify, MUIA_Window_CloseRequest, TRUE, MUIV_Notify_Self, 3, MUIM_Set, MUIA_Window_Open,
            FALSE);
-  start_ = platform::now();
+  replayhook_.h_Entry = replayentry;
+  replayhook_.h_Data = this;
+  DoMethod(countdown_, MUIM_Notify, MUIA_Pressed, FALSE, MUIV_Notify_Self, 2, MUIM_CallHook, &replayhook_);
+  replay();
   showstatus();
   return true;
 }

@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "platform/dos/dos.h"
+#include "screenbar/settings.h"
 #include "tests/support/platformtest.h"
 
 namespace {
@@ -52,6 +55,24 @@ TEST_F(DataDrawer, AFailedCopyLeavesNoPartFile) {
   EXPECT_EQ(host::installdatadrawer(source.string()), -1);
   std::filesystem::permissions(drawer, std::filesystem::perms::owner_all);
   for (const auto& e : std::filesystem::directory_iterator(drawer)) ADD_FAILURE() << "left behind: " << e.path();
+}
+
+// The build's copy of data/ holds every file the bar's settings name by default, sub-drawers
+// and the script's mode included, so a fresh start finds them all.
+TEST_F(DataDrawer, TheBuildShipsWhatTheDefaultSettingsName) {
+  ASSERT_GE(host::installdatadrawer(std::string(KESTREL_BINARY_DIR) + "/data"), 5);
+  auto text = [](ULONG id) { return std::string(reinterpret_cast<const char*>(settingdefault(id))); };
+  const std::string script = text(CFG_SCRIPT);
+  const std::string named[] = {text(CFG_COUNTDOWNSAMPLE), text(CFG_SHUTTERSAMPLE), text(CFG_WATERMARKFILE),
+                               script.substr(0, script.find(' '))};
+  for (const std::string& path : named) {
+    BPTR l = Lock(path.c_str(), SHARED_LOCK);
+    EXPECT_TRUE(l) << path << " is not shipped";
+    if (l) UnLock(l);
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(hostpath(named[3]).c_str(), &st), 0);
+  EXPECT_TRUE(st.st_mode & S_IXUSR) << named[3] << " is not executable";
 }
 
 }  // namespace

@@ -6,7 +6,8 @@ target_link_libraries(${KESTREL_TARGET} PRIVATE PkgConfig::HOSTTEST_PNG)
 target_sources(${KESTREL_TARGET} PRIVATE ${PROJECT_SOURCE_DIR}/host/livedesk.cpp ${PROJECT_SOURCE_DIR}/host/liveview.cpp
                                          ${PROJECT_SOURCE_DIR}/host/desktop.cpp ${PROJECT_SOURCE_DIR}/host/prefs.cpp
                                          ${PROJECT_SOURCE_DIR}/host/datadrawer.cpp
-                                         ${PROJECT_SOURCE_DIR}/host/canvasview.cpp)
+                                         ${PROJECT_SOURCE_DIR}/host/canvasview.cpp ${PROJECT_SOURCE_DIR}/host/muidemo.cpp
+                                         ${PROJECT_SOURCE_DIR}/host/widgetpage.cpp)
 include(${PROJECT_SOURCE_DIR}/host/deps.cmake)
 # The desktop's screenbar start, with the module file from the build's libs folder.
 target_sources(${KESTREL_TARGET} PRIVATE ${PROJECT_SOURCE_DIR}/host/screenbar.cpp)

@@ -421,6 +421,57 @@ TEST_F(liveloop, KeysAreLetGoWhenTheViewLosesTheKeyboardOrClosesAndRepeatInTheSt
   CloseWindow(w);
 }
 
+// ctrl alt 1 to 4 size the window for whole zooms of the screen, as far as the display (SDL's
+// dummy one is 1024 x 768) holds them, and the desktop never sees those digits.
+TEST_F(liveloop, CtrlAltDigitsZoomTheViewByWholeStepsThatFit) {
+  host::closedesktop(d);
+  platform::screenoptions o;
+  o.width = 320;
+  o.height = 240;
+  ASSERT_TRUE(host::opendesktop(o, d));
+  platform::setclockmode(platform::clockmode::manual);
+  Window* w = openat(d.screen, 100, 100, 80, 60, IDCMP_RAWKEY);
+  ASSERT_NE(w, nullptr);
+  ActivateWindow(w);
+  struct zoomcase {
+    SDL_Keycode key;
+    int width, height;
+  } cases[] = {{SDLK_2, 640, 480}, {SDLK_3, 960, 720}, {SDLK_4, 960, 720}, {SDLK_1, 320, 240}};
+  std::vector<ULONG> screen = platform::screenpixels(d.screen, 0, 0, 320, 240);
+  for (const zoomcase& c : cases) {
+    SDL_Event down{}, up{};
+    down.type = SDL_KEYDOWN;
+    down.key.keysym.scancode = SDL_Scancode(SDL_SCANCODE_1 + (c.key - SDLK_1));
+    down.key.keysym.sym = c.key;
+    down.key.keysym.mod = KMOD_LCTRL | KMOD_LALT;
+    up = down;
+    up.type = SDL_KEYUP;
+    std::string shot = hostpath("T:") + "/zoom.png";
+    runwith({down, up}, shot);
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&img, shot.c_str()));
+    img.format = PNG_FORMAT_BGRA;
+    std::vector<uint32_t> view(size_t(img.width) * img.height);
+    ASSERT_TRUE(png_image_finish_read(&img, nullptr, view.data(), 0, nullptr));
+    EXPECT_EQ(int(img.width), c.width) << char(c.key);
+    EXPECT_EQ(int(img.height), c.height) << char(c.key);
+    const int k = int(img.width) / 320;
+    size_t differ = 0;  // every screen pixel as a k x k block, nothing smoothed
+    for (int y = 0; y < int(img.height); y++)
+      for (int x = 0; x < int(img.width); x++)
+        differ += view[size_t(y) * img.width + size_t(x)] != screen[size_t(y / k) * 320 + size_t(x / k)];
+    EXPECT_LT(differ, size_t(k * k * 300)) << "beyond the pointer's few pixels, at " << char(c.key);
+  }
+  size_t keys = 0;
+  while (auto* m = reinterpret_cast<IntuiMessage*>(GetMsg(w->UserPort))) {
+    keys += m->Class == IDCMP_RAWKEY;
+    ReplyMsg(&m->ExecMessage);
+  }
+  EXPECT_EQ(keys, 0u) << "the view's own keys stay out of the desktop";
+  CloseWindow(w);
+}
+
 // A modal pop-up on the host task stays live: the view thread keeps feeding it keys from SDL.
 TEST_F(liveloop, APopupOnTheHostTaskTakesKeysWhileTheViewRuns) {
   platform::setclockmode(platform::clockmode::manual);  // the host task waits for the view's end
