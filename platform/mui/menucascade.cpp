@@ -261,9 +261,8 @@ cascade::keyresult cascade::key(bool raw, UWORD code) {
   const int now = navigable(hot) ? hot : -1;
   // Into row `of`'s submenu, opening it when it is not open yet; false when it has nothing to choose.
   auto enter = [&](int of) {
-    const int first = firstnavigable(of);
-    if (first < 0) return false;
-    const int lv = levelof(of);
+    const int first = firstnavigable(of), lv = levelof(of);
+    if (first < 0 || lv < 0) return false;
     if (!(levels.size() > size_t(lv) + 1 && levels[size_t(lv) + 1].of == of)) opensub(of);
     focus(first);
     return true;

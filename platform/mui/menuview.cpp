@@ -191,8 +191,9 @@ IPTR livepopup(Object* strip, LONG x, LONG y, Screen* on) {
     return 0;
   }
   // The submenus are windows of their own: every event of the screen comes to the first panel, so
-  // that a press on a submenu does not take the activation away from it.
-  DoMethod(root, WM_ObtainEvents);
+  // that a press on a submenu does not take the activation away from it (unless another window
+  // holds them already: that one keeps them).
+  const bool grabbed = !platform::eventgrabowner(scr) && DoMethod(root, WM_ObtainEvents);
   Object* chosen = nullptr;
   const ULONG portsig = 1u << root->UserPort->mp_SigBit;
   for (bool done = false; !done;) {
@@ -228,7 +229,7 @@ IPTR livepopup(Object* strip, LONG x, LONG y, Screen* on) {
   }
   const cascade::level& first = c.levels.front();
   popuprecord rec{first.x, first.y, menutree(strip), 0};
-  DoMethod(root, WM_ReleaseEvents);
+  if (grabbed) DoMethod(root, WM_ReleaseEvents);
   c.shut();
   UnlockPubScreen(nullptr, scr);
   if (chosen && choose(chosen)) rec.chosen = get(chosen, MUIA_UserData);

@@ -280,12 +280,18 @@ TEST_F(CascadeMenus, ALivePopupCascadesAndTakesTheClickInItsSubmenu) {
         if (a && a->LeftEdge == 100 && a->TopEdge == 20) {
           platform::movepointer(110, formaty);
           for (int j = 0; j < 1000; ++j) {
+            // The submenu's window, once the pop-up's task has opened it (the list is intuition's).
+            LONG sx = -1, sy = -1;
+            const ULONG lock = LockIBase(0);
             for (Window* x = scr->FirstWindow; x; x = x->NextWindow)
-              if (x != a && x->LeftEdge == a->LeftEdge + a->Width && x->TopEdge == 20 + 2 * rowh) {
-                if (pl.inside) platform::click(x->LeftEdge + 10, x->TopEdge + 2 + rowh + rowh / 2);
-                else platform::click(scr->Width - 2, scr->Height - 2);
-                return 0;
-              }
+              if (x != a && x->LeftEdge == a->LeftEdge + a->Width && x->TopEdge == 20 + 2 * rowh)
+                sx = x->LeftEdge, sy = x->TopEdge;
+            UnlockIBase(lock);
+            if (sx >= 0) {
+              if (pl.inside) platform::click(sx + 10, sy + 2 + rowh + rowh / 2);
+              else platform::click(scr->Width - 2, scr->Height - 2);
+              return 0;
+            }
             platform::waitfor(1000, 0);
           }
           return 2;
