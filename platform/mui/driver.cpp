@@ -1,5 +1,6 @@
 // The window half of the headless driver (muidriver.h).
 #include <cstdlib>
+#include <vector>
 
 #include "platform/cybergraphics/cybergraphics.h"
 #include "platform/mui/drag.h"
@@ -68,11 +69,17 @@ BOOL rawkey(Object* win, UWORD code, UWORD qualifier) { return sendevent(win, ID
 BOOL tab(Object* win, bool back) { return key(win, 9, back ? IEQUALIFIER_LSHIFT : 0); }
 
 BOOL releaseover(Object* win, Object* item) {
-  for (const menushown& r : menurows(win))
-    if (r.object == item) {
-      const LONG x = r.left + r.width / 2, y = r.top + r.height / 2;
-      return moveto(win, x, y) && rightrelease(win, x, y);
-    }
+  // The items it lies under, from the strip's menus down: resting on each opens the next panel.
+  std::vector<Object*> path{item};
+  for (Object* o = item ? _parent(item) : nullptr; o; o = _parent(o)) path.insert(path.begin(), o);
+  for (Object* step : path)
+    for (const menushown& r : menurows(win))
+      if (r.object == step) {
+        const LONG x = r.left + r.width / 2, y = r.top + r.height / 2;
+        if (!moveto(win, x, y)) return FALSE;
+        if (step == item) return rightrelease(win, x, y);
+        break;
+      }
   return FALSE;
 }
 

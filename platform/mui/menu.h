@@ -104,12 +104,16 @@ BOOL contextmenu(Object* win, LONG x, LONG y);
 // ate and no scripted choice answers opens a panel at the pointer: the context menu of the object
 // under it (built as above, a fresh temporary strip when ContextMenuBuild gives none), else the
 // window's MUIA_Window_Menustrip, else the application's. The panel lists every menu title as a
-// heading with its items below (submenu items indented; bars as lines; checkmarks as they stand;
-// disabled items greyed; shortcuts at the right) and is drawn into a borderless window of our own,
-// in front on the window's screen (headless without a screen it is not drawn but works the same).
-// Pointer moves highlight the item under the pointer; the right release chooses it (choose, then
-// MUIM_ContextMenuChoice for a context menu) or nothing outside an item, closes the panel, disposes
-// a temporary strip and records the opening in popups(). Closing the window closes its panel.
+// heading with its items below (bars as lines; checkmarks as they stand; disabled items greyed;
+// shortcuts at the right); an item with a submenu shows a right-pointing marker and, while the
+// pointer rests on it, its items in a panel of their own beside it, and so on down (the cascade,
+// menucascade.h: to the right, to the left where the screen has no room, moved up at the bottom;
+// a panel taller than the screen splits into columns). Panels are borderless windows of our own,
+// in front on the window's screen (headless without a screen they are not drawn but work the
+// same). Pointer moves highlight the item under the pointer; the right release over a leaf item
+// chooses it (choose, then MUIM_ContextMenuChoice for a context menu), anywhere else nothing,
+// closes every panel, disposes a temporary strip and records the opening in popups(). Closing the
+// window closes its panels.
 BOOL menuheld(Object* win);
 struct menushown {
   Object* object;             // the Menu or Menuitem
@@ -123,25 +127,27 @@ void menumove(Object* win, LONG x, LONG y);
 void menurelease(Object* win, LONG x, LONG y);
 void menuclose(Object* win);
 // Keys in an open menu (a held panel, a live pop-up, or scripted keys): no item is highlighted
-// at first. Cursor down and up move the highlight over the enabled items of one level (bars,
-// disabled items and items of disabled menus are skipped), wrapping at the ends; from no
-// highlight, down goes to the first item of the first menu and up to its last. Cursor right
-// enters the highlighted submenu, else goes to the first item of the next menu (wrapping); left
-// leaves a submenu for its item, else goes to the previous menu. Return or Enter chooses the
-// highlighted item exactly as a release over it does (or enters it when it is a submenu);
-// Escape closes the menu with no choice; a character chooses the strip's item with that
-// shortcut (shortcutitem). Key-ups are ignored; repeated keys act again.
-// menukey is the window's side for a held panel (TRUE when the window has one: the key is
-// taken); menuhighlight gives the highlighted row's object (NULL when none or no panel).
+// at first. Cursor down and up move the highlight over the enabled items of one panel's level
+// (bars, disabled items and items of disabled menus are skipped), wrapping at the ends; from no
+// highlight, down goes to the first item of the deepest open submenu, else of the first menu, and
+// up to its last. Cursor right opens the highlighted submenu with its first item highlighted,
+// else goes to the first item of the next menu (wrapping); left closes the deepest open submenu
+// back to its item, else goes to the previous menu. Return or Enter chooses the highlighted item
+// exactly as a release over it does (or opens it when it is a submenu); Escape closes the deepest
+// open submenu, and on the first panel the menu with no choice; a character chooses the strip's
+// item with that shortcut (shortcutitem). Key-ups are ignored; repeated keys act again.
 BOOL menukey(Object* win, const IntuiMessage* imsg);
 Object* menuhighlight(Object* win);
 // Live pop-ups: after livepopups(true) (the live desktop turns it on), MUIM_Menustrip_Popup with
 // no scripted choice waiting shows the strip's panel at (x, y) on the screen of its parent object
 // (the default public screen when the parent is not shown or there is none) as an active window of
-// its own and waits, modal, for the pointer or the keys (as above): a button
-// release over an item chooses it; a release elsewhere, a press outside the panel, the panel
-// losing activation, or Ctrl-C to the waiting task (which stays set for the caller's own loop)
-// chooses nothing. Off (the default), an unscripted pop-up returns 0 at once.
+// its own, holding the screen's events while it is open, and waits, modal, for the pointer or the
+// keys (as above). Its submenus cascade as a held panel's do; it moves in from the screen's right
+// and bottom edges, and keeps its top at y, in columns, while half the screen's height is below.
+// A button release over a leaf item chooses it; a press or release on an item with a submenu
+// opens that; a release elsewhere, a press outside every panel, the panel losing activation, or
+// Ctrl-C to the waiting task (which stays set for the caller's own loop) chooses nothing. Off
+// (the default), an unscripted pop-up returns 0 at once.
 void livepopups(bool on);
 bool livepopupson();
 IPTR livepopup(Object* strip, LONG x, LONG y, Screen* on = nullptr);

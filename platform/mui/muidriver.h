@@ -72,8 +72,9 @@ BOOL rightrelease(Object* win, LONG x, LONG y);
 BOOL key(Object* win, UWORD code, UWORD qualifier = 0);
 BOOL rawkey(Object* win, UWORD code, UWORD qualifier = 0);
 BOOL tab(Object* win, bool back = false);
-// Live menus (menu.h): after rightpress opened a panel, moves over the row of item and releases
-// the right button there; FALSE when no panel is open or item is not shown in it.
+// Live menus (menu.h): after rightpress opened a panel, moves over the row of each submenu item
+// that item lies under (opening its panel) and then over item's row, and releases the right
+// button there; FALSE when no panel is open or item is not reached that way.
 BOOL releaseover(Object* win, Object* item);
 // Press and release in the middle of obj's box (in obj's window).
 BOOL click(Object* obj);

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/dos/dos.h"
+#include "platform/graphics/graphics.h"
+#include "platform/input/input.h"
 #include "platform/intuition/intuition.h"
 #include "platform/mui/menu.h"
 #include "platform/screenbar/foreignwindows.h"
@@ -254,6 +257,63 @@ TEST_F(menu, OpensJustBelowTheButton) {
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(p.back().x, w->LeftEdge + _left(b));
   EXPECT_EQ(p.back().y, w->TopEdge + _top(b) + _height(b)) << "screen coordinates, the row below the button";
+}
+
+// The live menu as a person works it: Quick Options, then Image Format, each a panel of its own,
+// and a click on TIFF there sets the running copy's format.
+TEST_F(menu, TheLiveMenuReachesTheFormatsThroughTwoSubmenus) {
+  ASSERT_NE(host->addbar(), 0u);
+  Object* b = button();
+  Window* bw = _window(b);
+  ASSERT_NE(bw, nullptr);
+  ScreenToFront(bw->WScreen);
+  const LONG below = bw->TopEdge + _top(b) + _height(b), rowh = platform::defaultfont()->tf_YSize + 4;
+  // The borderless window other than the ones seen so far whose top is at top, or NULL.
+  auto panelat = [&](LONG top, std::vector<Window*> seen) -> Window* {
+    for (int i = 0; i < 1000; ++i) {
+      Window* found = nullptr;
+      const ULONG lock = LockIBase(0);
+      for (Window* x = bw->WScreen->FirstWindow; x; x = x->NextWindow)
+        if ((x->Flags & WFLG_BORDERLESS) && x->TopEdge == top && std::find(seen.begin(), seen.end(), x) == seen.end())
+          found = x;
+      UnlockIBase(lock);
+      if (found) return found;
+      platform::waitfor(1000, 0);
+    }
+    return nullptr;
+  };
+  // Row n of a panel: its middle on the screen (rows start 2 pixels below the panel's top).
+  auto rowof = [&](Window* w, int n, LONG& x, LONG& y) {
+    const ULONG lock = LockIBase(0);
+    x = w->LeftEdge + 10, y = w->TopEdge + 2 + n * rowh + rowh / 2;
+    UnlockIBase(lock);
+  };
+  platform::mui::livepopups(true);
+  Process* user = spawn("user", [&]() -> LONG {
+    Window* root = panelat(below, {bw});
+    if (!root) return 1;
+    LONG x, y;
+    rowof(root, 2, x, y);  // the heading, Grab Delay, Quick Options
+    platform::movepointer(x, y);
+    Window* options = panelat(y - 2 - rowh / 2, {bw, root});
+    if (!options) return 2;
+    rowof(options, 10, x, y);  // nine options, Show Notification, Image Format
+    platform::movepointer(x, y);
+    Window* formats = panelat(y - 2 - rowh / 2, {bw, root, options});
+    if (!formats) return 3;
+    rowof(formats, 2, x, y);  // PNG, JPG, TIFF
+    platform::click(x, y);
+    return 0;
+  });
+  ASSERT_TRUE(user);
+  EXPECT_EQ(data(b)->job.format, 0);
+  DoMethod(b, MUIM_SBAR_POPUP);
+  EXPECT_EQ(platform::waitprocess(user), 0);
+  platform::mui::livepopups(false);
+  EXPECT_EQ(data(b)->job.format, 2) << "TIFF";
+  const auto p = platform::mui::popups();
+  ASSERT_FALSE(p.empty());
+  EXPECT_EQ(p.back().y, below) << "still just below the button";
 }
 
 }  // namespace

@@ -149,7 +149,10 @@ TEST_F(MenuKeys, KeysInAHeldMenuPanel) {
   key(win, 'x');  // no such shortcut: the menu stays, the string gets nothing
   EXPECT_TRUE(menuheld(win));
   key(win, 27);
-  EXPECT_FALSE(menuheld(win)) << "Escape closes";
+  EXPECT_TRUE(menuheld(win)) << "Escape closes the submenu first";
+  EXPECT_EQ(menuhighlight(win), m.recent);
+  key(win, 27);
+  EXPECT_FALSE(menuheld(win)) << "then the menu";
   EXPECT_EQ(popups().back().chosen, 0u);
   EXPECT_STREQ(reinterpret_cast<const char*>(get(str, MUIA_String_Contents)), "");
   // Return chooses what is highlighted; a shortcut chooses its own item.
