@@ -30,23 +30,27 @@ struct bitfield {
 
 enum { bi_rgb = 0, bi_rle8 = 1, bi_rle4 = 2, bi_bitfields = 3, bi_alphabitfields = 6 };
 
-// RLE8/RLE4 into pens, rows bottom-up as stored; pixels the stream skips keep pen 0.
-decodeerror unrle(const uint8_t* src, size_t n, uint32_t bpp, decodedpicture& out, bool topdown) {
+// RLE8/RLE4 into `pens` (width*height), rows bottom-up as stored; pixels the stream skips keep
+// pen 0. With no pens it only walks the stream, to find whether it is whole: a run, a delta, an
+// end of line or an early end of the bitmap covers many pixels with a few bytes, so the picture's
+// memory is taken only once the stream has shown it reaches the end.
+decodeerror unrle(const uint8_t* src, size_t n, uint32_t bpp, uint32_t width, uint32_t height, uint8_t* pens) {
   uint64_t x = 0, y = 0;
   size_t i = 0;
   auto put = [&](uint32_t pen) {
-    if (x < out.width && y < out.height) {
-      uint64_t row = topdown ? y : out.height - 1 - y;
-      out.pens[size_t(row * out.width + x)] = uint8_t(pen);
-    }
+    if (pens && x < width && y < height) pens[size_t((height - 1 - y) * width + x)] = uint8_t(pen);
     x++;
   };
-  while (y < out.height) {
+  while (y < height) {
     if (i + 2 > n) return decodeerror::truncated;
     uint32_t count = src[i], value = src[i + 1];
     i += 2;
     if (count) {
-      for (uint32_t k = 0; k < count && x < out.width; k++)
+      if (!pens) {
+        x += std::min<uint64_t>(count, x < width ? width - x : 0);
+        continue;
+      }
+      for (uint32_t k = 0; k < count && x < width; k++)
         put(bpp == 8 ? value : (k & 1 ? value & 15 : value >> 4));
       continue;
     }
@@ -61,8 +65,11 @@ decodeerror unrle(const uint8_t* src, size_t n, uint32_t bpp, decodedpicture& ou
     } else {  // absolute run of `value` pixels, padded to 16 bits
       size_t bytes = bpp == 8 ? value : (value + 1) / 2;
       if (i + bytes > n) return decodeerror::truncated;
-      for (uint32_t k = 0; k < value; k++)
-        put(bpp == 8 ? src[i + k] : (k & 1 ? src[i + k / 2] & 15 : src[i + k / 2] >> 4));
+      if (pens)
+        for (uint32_t k = 0; k < value; k++)
+          put(bpp == 8 ? src[i + k] : (k & 1 ? src[i + k / 2] & 15 : src[i + k / 2] >> 4));
+      else
+        x += value;
       i += bytes + (bytes & 1);
     }
   }
@@ -136,15 +143,21 @@ decodeerror bmp(const uint8_t* d, size_t size, decodedpicture& out, const decode
     uint64_t room = offset > after ? (offset - after) / entry : 0;
     ncolors = std::min(ncolors, room);
     if (after + ncolors * entry > size) return decodeerror::truncated;
+    // The pixels must be there before the picture's memory is taken.
+    bool rle = compression == bi_rle8 || compression == bi_rle4;
+    uint64_t stride = (uint64_t(width) * bpp + 31) / 32 * 4;
+    if (rle) {
+      if (decodeerror e = unrle(pix, avail, bpp, width, height, nullptr); e != decodeerror::none) return e;
+    } else if (stride * height > avail) {
+      return decodeerror::truncated;
+    }
     if (decodeerror e = makepalette(out, width, height, bpp, false); e != decodeerror::none) return e;
     for (uint64_t i = 0; i < ncolors; i++) {
       const uint8_t* c = d + after + i * entry;
       out.colors[i] = uint32_t(c[2]) << 16 | uint32_t(c[1]) << 8 | c[0];
     }
     out.numcolors = uint32_t(ncolors);
-    if (compression == bi_rle8 || compression == bi_rle4) return unrle(pix, avail, bpp, out, false);
-    uint64_t stride = (uint64_t(width) * bpp + 31) / 32 * 4;
-    if (stride * height > avail) return decodeerror::truncated;
+    if (rle) return unrle(pix, avail, bpp, width, height, out.pens.data());
     for (uint32_t y = 0; y < height; y++) {
       const uint8_t* row = pix + stride * (topdown ? y : height - 1 - y);
       uint8_t* dst = out.pens.data() + size_t(y) * width;

@@ -32,18 +32,27 @@ bool allocate(V& v, uint64_t n, typename V::value_type fill = {}) {
   return true;
 }
 
-// Grows a picture's pixels to at least `need` (of `total`) opaque black pixels, doubling so that
+// Grows a picture's buffer to at least `need` (of `total`) elements of `fill`, doubling so that
 // rows arriving one by one cost linear time; the fault point is asked on the first growth only.
-inline bool growrows(std::vector<uint32_t>& v, uint64_t need, uint64_t total, bool first) {
+// The new buffer is exactly as large as asked (a plain resize may double past `total`).
+template <class V>
+bool growrows(V& v, uint64_t need, uint64_t total, bool first, typename V::value_type fill) {
   if (first && faultpoint("PictureAlloc")) return false;
   uint64_t n = std::min(total, std::max(need, uint64_t(v.size()) * 2));
-  if (n > (uint64_t(1) << 34) / sizeof(uint32_t)) return false;
+  if (n > (uint64_t(1) << 34) / sizeof(typename V::value_type)) return false;
   try {
-    v.resize(size_t(n), 0xFF000000u);
+    v.reserve(size_t(n));
+    v.resize(size_t(n), fill);
   } catch (const std::bad_alloc&) {
     return false;
   }
   return true;
+}
+
+// Gives a buffer's memory back (clear() keeps it).
+template <class V>
+void release(V& v) {
+  V().swap(v);
 }
 
 // Sets up `out` as a deep picture with its pixel buffer.

@@ -144,7 +144,7 @@ decodeerror jpegrun(const uint8_t* data, size_t size, decodedpicture& out, const
     uint32_t y = cinfo.output_scanline;
     if (jpeg_read_scanlines(&cinfo, rows, 1) != 1) break;
     if (uint64_t(y + 1) * w > out.argb.size() &&
-        !growrows(out.argb, uint64_t(y + 1) * w, uint64_t(w) * h, out.argb.empty())) {
+        !growrows(out.argb, uint64_t(y + 1) * w, uint64_t(w) * h, out.argb.empty(), 0xFF000000u)) {
       jpeg_destroy_decompress(&cinfo);
       return decodeerror::nomemory;
     }
@@ -207,7 +207,6 @@ decodeerror gif(const uint8_t* data, size_t size, decodedpicture& out, const dec
   gifcloser closer{g};
   if (!g) return err == D_GIF_ERR_NOT_GIF_FILE ? decodeerror::unknownformat : decodeerror::truncated;
   int transparent = -1;
-  std::vector<uint8_t> line;
   for (;;) {
     GifRecordType type;
     if (DGifGetRecordType(g, &type) == GIF_ERROR) return decodeerror::truncated;
@@ -233,32 +232,80 @@ decodeerror gif(const uint8_t* data, size_t size, decodedpicture& out, const dec
     uint64_t sh = g->SHeight > 0 ? uint64_t(g->SHeight) : uint64_t(im.Top) + im.Height;
     if (decodeerror e = checkdims(sw, sh, limits); e != decodeerror::none) return e;
     if (decodeerror e = checkdims(uint64_t(im.Width), uint64_t(im.Height), limits); e != decodeerror::none) return e;
+    // The frame's pixels come from the LZW data that follows. A code of w bits (at most 12)
+    // names a string of at most 2^w + 2 pixels, so no stream gives more than 342 pixels a bit:
+    // a frame the bytes left cannot hold is cut short, refused before any memory is taken.
+    const uint64_t fw = uint64_t(im.Width), fh = uint64_t(im.Height);
+    if (fw * fh > (uint64_t(size) - src.at) * 8 * 342 + 4096) return decodeerror::truncated;
     ColorMapObject* cm = im.ColorMap ? im.ColorMap : g->SColorMap;
     uint32_t depth = cm ? uint32_t(std::clamp(cm->BitsPerPixel, 1, 8)) : 8;
-    if (decodeerror e = makepalette(out, uint32_t(sw), uint32_t(sh), depth, transparent >= 0); e != decodeerror::none) return e;
+    // The frame's rows are kept in the order they arrive, in memory that grows with them; the
+    // screen's canvas is taken only once every row has decoded.
+    std::vector<uint8_t> frame;
+    for (uint64_t i = 0; i < fh; i++) {
+      if (!growrows(frame, (i + 1) * fw, fw * fh, i == 0, uint8_t(0))) return decodeerror::nomemory;
+      if (DGifGetLine(g, frame.data() + i * fw, im.Width) == GIF_ERROR) return decodeerror::truncated;
+    }
+    // Where each arriving row belongs: interlaced frames send every 8th row from 0, every 8th
+    // from 4, every 4th from 2, then every 2nd from 1.
+    std::vector<uint32_t> rowof;
+    if (!allocate(rowof, fh, 0u)) return decodeerror::nomemory;
+    {
+      static const uint32_t start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
+      uint32_t i = 0;
+      if (im.Interlace)
+        for (int pass = 0; pass < 4; pass++)
+          for (uint64_t y = start[pass]; y < fh; y += step[pass]) rowof[i++] = uint32_t(y);
+      else
+        for (; i < fh; i++) rowof[i] = i;
+    }
+    out.width = uint32_t(sw), out.height = uint32_t(sh), out.depth = depth, out.palette = true;
+    if (!allocate(out.colors, 256, 0u)) return decodeerror::nomemory;
     if (cm && cm->Colors) {
       int n = std::min(cm->ColorCount, 256);
       for (int i = 0; i < n; i++) out.colors[i] = uint32_t(cm->Colors[i].Red) << 16 | uint32_t(cm->Colors[i].Green) << 8 | cm->Colors[i].Blue;
       out.numcolors = uint32_t(std::max(n, 0));
     }
-    uint8_t background = transparent >= 0 ? uint8_t(transparent) : uint8_t(g->SBackGroundColor);
-    std::fill(out.pens.begin(), out.pens.end(), background);
-    if (!allocate(line, uint64_t(im.Width), uint8_t(0))) return decodeerror::nomemory;
-    static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
-    int passes = im.Interlace ? 4 : 1;
-    for (int pass = 0; pass < passes; pass++) {
-      for (int y = im.Interlace ? start[pass] : 0; y < im.Height; y += im.Interlace ? step[pass] : 1) {
-        if (DGifGetLine(g, line.data(), im.Width) == GIF_ERROR) return decodeerror::truncated;
-        uint64_t dy = uint64_t(im.Top) + y;
-        if (dy >= sh) continue;
-        for (int x = 0; x < im.Width; x++) {
-          uint64_t dx = uint64_t(im.Left) + x;
-          if (dx < sw) out.pens[size_t(dy * sw + dx)] = line[size_t(x)];
+    if (im.Left == 0 && im.Top == 0 && fw == sw && fh == sh) {
+      // The frame is the whole screen: its rows are put in order where they are.
+      if (im.Interlace) {
+        std::vector<uint8_t> carry, held;
+        std::vector<bool> placed;
+        if (!allocate(carry, fw, uint8_t(0)) || !allocate(held, fw, uint8_t(0)) || !allocate(placed, fh, false))
+          return decodeerror::nomemory;
+        for (uint64_t s = 0; s < fh; s++) {
+          if (placed[s]) continue;
+          // Follow the cycle from position s: the row held there goes to rowof[s], the row
+          // found there to its own place, and so on until the cycle comes back to s.
+          std::memcpy(carry.data(), frame.data() + s * fw, fw);
+          uint64_t j = s;
+          do {
+            uint64_t t = rowof[j];
+            std::memcpy(held.data(), frame.data() + t * fw, fw);
+            std::memcpy(frame.data() + t * fw, carry.data(), fw);
+            carry.swap(held);
+            placed[t] = true;
+            j = t;
+          } while (j != s);
         }
       }
+      out.pens = std::move(frame);
+    } else {
+      // A frame elsewhere on the screen: the screen's background around it, clipped to the
+      // screen.
+      uint8_t background = transparent >= 0 ? uint8_t(transparent) : uint8_t(g->SBackGroundColor);
+      if (!allocate(out.pens, sw * sh, background)) return decodeerror::nomemory;
+      uint64_t visible = uint64_t(im.Left) < sw ? std::min(fw, sw - uint64_t(im.Left)) : 0;
+      for (uint64_t i = 0; i < fh && visible; i++) {
+        uint64_t dy = uint64_t(im.Top) + rowof[i];
+        if (dy < sh) std::memcpy(out.pens.data() + dy * sw + uint64_t(im.Left), frame.data() + i * fw, visible);
+      }
     }
-    if (transparent >= 0)
+    release(frame);
+    if (transparent >= 0) {
+      if (!allocate(out.mask, sw * sh, uint8_t(1))) return decodeerror::nomemory;
       for (size_t i = 0; i < out.pens.size(); i++) out.mask[i] = out.pens[i] != transparent;
+    }
     return decodeerror::none;
   }
 }

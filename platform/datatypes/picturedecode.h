@@ -13,6 +13,12 @@
 // or unsupported file gives an error code and leaves `out` empty; no decoder reads past
 // `size` bytes. Allocations ask platform::faultpoint("PictureAlloc") first.
 //
+// Memory follows the data: PNG refuses rows its deflate stream cannot hold, JPEG takes rows as
+// they arrive, GIF keeps the frame's rows as they decode (never more than its LZW data can give)
+// and takes the screen's canvas only once the frame is whole, and a run-length BMP walks its
+// stream to the end before it takes the pens. A small file can still describe a large picture
+// (a small frame on a large screen, a run-length bitmap that ends early): it then gets it.
+//
 // Stateless and thread-safe: several tasks may decode at once.
 #pragma once
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/datatypes/picturedecode.h"
+#include "tests/platform/datatypes/allocmeter.h"
 #include "tests/platform/datatypes/fixtures.h"
 
 using namespace platform;
@@ -131,6 +132,83 @@ TEST(Bmp, PalettePicturesPlainAndRunLength) {
   b = f1.build();
   ASSERT_EQ(decodebmp(b.data(), b.size(), pic), decodeerror::none);
   EXPECT_EQ(pic.pens, (bytes{1, 0, 1, 0, 0, 1, 0, 1, 1}));
+}
+
+TEST(Bmp, RunLengthMemoryFollowsTheData) {
+  // Palette pictures that claim 8000 x 8000 (64 MB of pens) with a stream that does not reach
+  // the end: refused having taken next to nothing.
+  auto claim = [](uint32_t compression, uint16_t bpp, bytes pixels) {
+    bmpfile f;
+    f.w = f.h = 8000, f.bpp = bpp, f.compression = compression, f.clrused = 2;
+    f.extra = {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0};
+    f.pixels = std::move(pixels);
+    return f.build();
+  };
+  struct hostile {
+    const char* what;
+    bytes file;
+  } cases[] = {
+      {"RLE8, one end of line", claim(1, 8, {0, 0})},
+      {"RLE4, one run", claim(2, 4, {255, 0x12})},
+      {"RLE8, deltas that stop", claim(1, 8, {0, 2, 255, 255, 0, 2, 255, 255})},
+      {"RLE8, absolute run cut", claim(1, 8, {0, 40, 1, 2, 3})},
+      {"RLE4, delta cut", claim(2, 4, {4, 0x11, 0, 2, 9})},
+      {"plain 8 bits, 16 bytes of rows", claim(0, 8, bytes(16, 1))},
+  };
+  for (const hostile& c : cases) {
+    decodedpicture pic;
+    allocmeter::reset();
+    EXPECT_EQ(decodebmp(c.file.data(), c.file.size(), pic), decodeerror::truncated) << c.what;
+    EXPECT_LT(allocmeter::peak(), 256u * 1024) << c.what;
+    EXPECT_TRUE(pic.pens.empty()) << c.what;
+  }
+}
+
+TEST(Bmp, RunLengthSkipsAndEarlyEnds) {
+  // 600 x 400, bottom-up: a run at the bottom left, a delta over 255 columns and 250 rows,
+  // an absolute run there, then the end of the bitmap long before the top. What the stream
+  // skips is pen 0, and the picture takes its pens and no second copy.
+  bmpfile f;
+  f.w = 600, f.h = 400, f.bpp = 8, f.compression = 1, f.clrused = 4;
+  f.extra = bytes(16, 0x40);
+  f.pixels = {3, 1, 0, 2, 255, 250, 0, 3, 2, 3, 2, 0, 0, 1};
+  bytes b = f.build();
+  decodedpicture pic;
+  allocmeter::reset();
+  ASSERT_EQ(decodebmp(b.data(), b.size(), pic), decodeerror::none);
+  EXPECT_LE(allocmeter::peak(), 600u * 400 + 64 * 1024);
+  auto pen = [&](int x, int ybottomup) { return pic.pens[size_t(399 - ybottomup) * 600 + size_t(x)]; };
+  EXPECT_EQ(pen(0, 0), 1);
+  EXPECT_EQ(pen(2, 0), 1);
+  EXPECT_EQ(pen(3, 0), 0);
+  EXPECT_EQ(pen(258, 250), 2);
+  EXPECT_EQ(pen(259, 250), 3);
+  EXPECT_EQ(pen(260, 250), 2);
+  size_t set = 0;
+  for (uint8_t p : pic.pens) set += p != 0;
+  EXPECT_EQ(set, 6u);
+
+  // RLE4 ending at once: a whole picture of pen 0. A stream that closes every row with an end
+  // of line and has no end of bitmap is whole too.
+  struct whole {
+    const char* what;
+    uint32_t compression;
+    uint16_t bpp;
+    bytes pixels, pens;
+  } wholes[] = {
+      {"RLE4 end of bitmap first", 2, 4, {0, 1}, bytes(6, 0)},
+      {"RLE4 runs split in nibbles", 2, 4, {3, 0x12, 0, 0, 0, 3, 0x45, 0x60, 0, 1}, {4, 5, 6, 1, 2, 1}},
+      {"RLE8 rows by end of line", 1, 8, {1, 7, 0, 0, 2, 9, 0, 0}, {9, 9, 0, 7, 0, 0}},
+  };
+  for (const whole& w : wholes) {
+    bmpfile g;
+    g.w = 3, g.h = 2, g.bpp = w.bpp, g.compression = w.compression, g.clrused = 2;
+    g.extra = bytes(8, 0);
+    g.pixels = w.pixels;
+    bytes file = g.build();
+    ASSERT_EQ(decodebmp(file.data(), file.size(), pic), decodeerror::none) << w.what;
+    EXPECT_EQ(pic.pens, w.pens) << w.what;
+  }
 }
 
 TEST(Bmp, MalformedFilesAreRefused) {

@@ -11,6 +11,7 @@
 #include "platform/datatypes/picturedecode.h"
 #include "platform/exec/faults.h"
 #include "platform/multimedia/imageencode.h"
+#include "tests/platform/datatypes/allocmeter.h"
 #include "tests/platform/datatypes/fixtures.h"
 
 using namespace platform;
@@ -180,6 +181,130 @@ TEST(LibFormats, GifIsAPalettePictureWithMask) {
   EXPECT_EQ(pic.pens, (bytes{2, 2, 2, 0}));
   bytes huge = makegif(40000, 3, false);
   EXPECT_EQ(decodegif(huge.data(), huge.size(), pic), decodeerror::toolarge);
+}
+
+// A frame of fw x fh at (left, top) on an sw x sh screen, four colours, pens from `pen`;
+// `transparent` >= 0 writes a control block naming it. Interlaced frames are written in the
+// format's row order, so the decoder has to put the rows back.
+template <class F>
+bytes gifframe(int sw, int sh, int left, int top, int fw, int fh, bool interlace, int transparent, F pen) {
+  bytes out;
+  int err;
+  GifFileType* g = EGifOpen(&out, gifwrite, &err);
+  GifColorType colours[4] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+  ColorMapObject* cm = GifMakeMapObject(4, colours);
+  EGifSetGifVersion(g, true);
+  EGifPutScreenDesc(g, sw, sh, 2, 1, cm);
+  if (transparent >= 0) {
+    GraphicsControlBlock gcb = {0, false, 0, transparent};
+    GifByteType ext[4];
+    EGifGCBToExtension(&gcb, ext);
+    EGifPutExtension(g, GRAPHICS_EXT_FUNC_CODE, 4, ext);
+  }
+  EGifPutImageDesc(g, left, top, fw, fh, interlace, nullptr);
+  std::vector<int> order;
+  if (interlace) {
+    for (int y = 0; y < fh; y += 8) order.push_back(y);
+    for (int y = 4; y < fh; y += 8) order.push_back(y);
+    for (int y = 2; y < fh; y += 4) order.push_back(y);
+    for (int y = 1; y < fh; y += 2) order.push_back(y);
+  } else {
+    for (int y = 0; y < fh; y++) order.push_back(y);
+  }
+  std::vector<GifPixelType> row(static_cast<size_t>(fw));
+  for (int y : order) {
+    for (int x = 0; x < fw; x++) row[size_t(x)] = GifPixelType(pen(x, y));
+    EGifPutLine(g, row.data(), fw);
+  }
+  EGifCloseFile(g, &err);
+  GifFreeMapObject(cm);
+  return out;
+}
+
+uint8_t noise(int x, int y) {
+  uint32_t h = (uint32_t(x) * 2654435761u) ^ (uint32_t(y) * 40503u + 0x9E3779B9u);
+  h ^= h >> 15, h *= 2246822519u, h ^= h >> 13;
+  return uint8_t(h & 3);
+}
+
+// The bytes of a screen and frame header by hand, four colours, LZW code size 2; `data`
+// follows.
+bytes gifhead(int sw, int sh, int fw, int fh, const bytes& data) {
+  bytes b = {'G', 'I', 'F', '8', '9', 'a'};
+  le16(b, uint32_t(sw)), le16(b, uint32_t(sh));
+  b.push_back(0x81), b.push_back(0), b.push_back(0);
+  for (int i = 0; i < 12; i++) b.push_back(uint8_t(i * 20));
+  b.push_back(0x2C), le16(b, 0), le16(b, 0), le16(b, uint32_t(fw)), le16(b, uint32_t(fh)), b.push_back(0);
+  b.push_back(2);
+  append(b, data);
+  return b;
+}
+
+TEST(LibFormats, GifMemoryFollowsTheData) {
+  // Headers that claim far more than their data holds are refused having taken next to nothing
+  // (the canvas they describe would be 64 MB of pens).
+  bytes big = gifframe(8000, 8000, 0, 0, 2000, 2000, false, -1, noise);
+  struct hostile {
+    const char* what;
+    bytes file;
+  } cases[] = {
+      {"8000 x 8000 frame, no data", gifhead(8000, 8000, 8000, 8000, {})},
+      {"8000 x 8000 frame, a few bytes", gifhead(8000, 8000, 8000, 8000, {3, 0x8C, 0x2D, 0x99, 0})},
+      {"4 x 4 frame on an 8000 x 8000 screen, no data", gifhead(8000, 8000, 4, 4, {})},
+      {"4 x 4 frame on an 8000 x 8000 screen, data cut", gifhead(8000, 8000, 4, 4, {2, 0x8C, 0x2D})},
+      {"2000 x 2000 frame on an 8000 x 8000 screen, 4000 bytes of its data", bytes(big.begin(), big.begin() + 4000)},
+  };
+  for (const hostile& c : cases) {
+    decodedpicture pic;
+    allocmeter::reset();
+    EXPECT_EQ(decodegif(c.file.data(), c.file.size(), pic), decodeerror::truncated) << c.what;
+    EXPECT_LT(allocmeter::peak(), 256u * 1024) << c.what;
+    EXPECT_TRUE(pic.pens.empty() && pic.mask.empty()) << c.what;
+  }
+
+  // A small frame on a large screen is a whole picture: the screen's background around it.
+  bytes small = gifframe(1000, 600, 500, 300, 2, 2, false, 2, [](int x, int y) { return x + 2 * y; });
+  decodedpicture pic;
+  allocmeter::reset();
+  ASSERT_EQ(decodegif(small.data(), small.size(), pic), decodeerror::none);
+  EXPECT_LE(allocmeter::peak(), 2u * 600000 + 64 * 1024) << "pens and mask, no more";
+  ASSERT_EQ(pic.width, 1000u);
+  ASSERT_EQ(pic.height, 600u);
+  size_t drawn = 0;
+  for (size_t i = 0; i < pic.pens.size(); i++) drawn += pic.pens[i] != 2;
+  EXPECT_EQ(drawn, 3u);  // pens 0, 1, 3; the fourth pixel is the transparent pen itself
+  EXPECT_EQ(pic.pens[300 * 1000 + 500], 0);
+  EXPECT_EQ(pic.pens[300 * 1000 + 501], 1);
+  EXPECT_EQ(pic.pens[301 * 1000 + 501], 3);
+  EXPECT_EQ(pic.mask[301 * 1000 + 501], 1);
+  EXPECT_EQ(pic.mask[0], 0);
+}
+
+TEST(LibFormats, GifInterlacedRowsComeBackInOrder) {
+  // Whole-screen frames of heights around the passes' steps, and frames on a screen that clips
+  // them: the interlaced file decodes exactly as the plain one.
+  struct shape {
+    int sw, sh, left, top, fw, fh;
+  } shapes[] = {{5, 1, 0, 0, 5, 1}, {3, 7, 0, 0, 3, 7}, {6, 13, 0, 0, 6, 13}, {4, 17, 0, 0, 4, 17},
+                {9, 12, 2, 3, 5, 11}, {9, 12, 6, 0, 5, 20}};
+  for (const shape& s : shapes) {
+    bytes plain = gifframe(s.sw, s.sh, s.left, s.top, s.fw, s.fh, false, -1, noise);
+    bytes laced = gifframe(s.sw, s.sh, s.left, s.top, s.fw, s.fh, true, -1, noise);
+    decodedpicture a, b;
+    ASSERT_EQ(decodegif(plain.data(), plain.size(), a), decodeerror::none);
+    ASSERT_EQ(decodegif(laced.data(), laced.size(), b), decodeerror::none);
+    EXPECT_EQ(a.pens, b.pens) << s.fw << " x " << s.fh;
+    for (int y = 0; y < std::min(s.fh, s.sh - s.top); y++)
+      for (int x = 0; x < std::min(s.fw, s.sw - s.left); x++)
+        ASSERT_EQ(b.pens[size_t((s.top + y) * s.sw + s.left + x)], noise(x, y)) << x << "," << y;
+  }
+  // A large whole-screen frame is put in order where it decoded: its memory and no second canvas.
+  bytes laced = gifframe(1000, 1000, 0, 0, 1000, 1000, true, -1, noise);
+  decodedpicture pic;
+  allocmeter::reset();
+  ASSERT_EQ(decodegif(laced.data(), laced.size(), pic), decodeerror::none);
+  EXPECT_LE(allocmeter::peak(), 1600000u + 64 * 1024);
+  for (int y : {0, 1, 4, 7, 500, 999}) EXPECT_EQ(pic.pens[size_t(y) * 1000 + 3], noise(3, y)) << y;
 }
 
 TEST(LibFormats, TiffRoundTripsStraightAlpha) {
