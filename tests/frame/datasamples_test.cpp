@@ -183,12 +183,14 @@ TEST_F(datasamples, DataSamplesAreOurSynthesisAndPlayWhole) {
     std::ofstream(host, std::ios::binary) << shipped;
     soundrecord* sound = soundload(path.c_str());
     ASSERT_NE(sound, nullptr) << "the decoder refuses it";
+    soundkeep(sound);  // looked at after its playback is collected
     ASSERT_NE(soundplay(player, sound), nullptr);
     platform::advance(uint64_t(s.samples.size()) * 1000000 / RATE + 1000);
     while (sound->playbacks > 0) {
       Wait(1u << bit);
       soundreap(player);
     }
+    soundfree(sound);
     const auto played = platform::audioplaybacks();
     ASSERT_FALSE(played.empty());
     const platform::audioplayback& p = played.back();
