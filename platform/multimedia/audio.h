@@ -125,6 +125,9 @@ void startaudiocapture();
 std::vector<float> audiocapture(LONG unit);
 // SDL2 devices open now: one per device in use or lingering after its last playback.
 int audiodevicesopen();
+// SDL2 device opens tried since boot. A device that did not open is not tried again for a
+// minute: its playbacks meanwhile go silent (or fail, with the SDL sink forced).
+uint64_t audiodevicetries();
 
 // FNV-1a as audioplayback::hash computes it, for tests that know the samples.
 uint64_t audiohash(const int16_t* samples, size_t count, uint64_t hash = 0xcbf29ce484222325ull);

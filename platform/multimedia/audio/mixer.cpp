@@ -18,6 +18,7 @@ namespace platform::audio {
 namespace {
 
 constexpr uint64_t lingerus = 2000000;                // an idle SDL device stays open this long
+constexpr uint64_t retryus = 60000000;                // a device that did not open is left alone this long
 constexpr uint64_t maxcaptureframes = 20 * mixrate;  // the silent mix kept for tests: 20 s
 constexpr size_t blockframes = 1024;
 
@@ -228,6 +229,10 @@ struct registry {
   std::condition_variable wake;
   std::vector<std::pair<std::string, std::shared_ptr<sdl>>> toclose;
   std::multiset<std::string> closing;  // devices queued or being closed: not to be opened meanwhile
+  // Devices that did not open, and when: tried again only after a while, as every failed try
+  // costs time and has the sound libraries print their complaints again.
+  std::map<std::string, uint64_t> refused;
+  uint64_t tries = 0;  // SDL device opens tried since boot
   bool stopping = false;
 };
 
@@ -348,11 +353,17 @@ std::shared_ptr<mixer> sdlmixer(const std::string& device) {
   std::unique_lock<std::mutex> g(r.lock);
   // Some drivers open a device once only: a close under way is finished first.
   r.wake.wait(g, [&] { return !r.closing.contains(device); });
+  if (auto at = r.refused.find(device); at != r.refused.end()) {
+    if (now() - at->second < retryus) return nullptr;
+    r.refused.erase(at);
+  }
   auto& m = r.sdls[device];
   if (!m) {
     auto fresh = std::make_shared<sdl>();
+    r.tries++;
     if (!fresh->open(device)) {
       r.sdls.erase(device);
+      r.refused[device] = now();
       return nullptr;
     }
     m = std::move(fresh);
@@ -380,6 +391,8 @@ void mixersreset() {
   {
     std::lock_guard<std::mutex> g(r.lock);
     r.silents.clear();
+    r.refused.clear();
+    r.tries = 0;
     r.capturing = false;
     // Every playback has ended by now: the open devices are idle.
     for (auto& [device, m] : r.sdls) r.closing.insert(device), r.toclose.push_back({device, m});
@@ -414,6 +427,12 @@ int audiodevicesopen() {
   audio::registry& r = audio::reg();
   std::lock_guard<std::mutex> g(r.lock);
   return int(r.sdls.size());
+}
+
+uint64_t audiodevicetries() {
+  audio::registry& r = audio::reg();
+  std::lock_guard<std::mutex> g(r.lock);
+  return r.tries;
 }
 
 }  // namespace platform

@@ -154,4 +154,42 @@ TEST_F(SdlMixer, UnitsOfOneDeviceShareItAndItClosesWhenIdle) {
   DisposeObject(longsample);
 }
 
+// A device that does not open (no such driver here) is tried once; its playbacks meanwhile fail
+// at once, and only after a minute is it tried again.
+class SdlNoDevice : public SdlMixer {
+ protected:
+  void SetUp() override {
+    SdlMixer::SetUp();
+    setenv("SDL_AUDIODRIVER", "kestrel-no-such-driver", 1);
+  }
+  void TearDown() override {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SdlMixer::TearDown();
+  }
+};
+
+TEST_F(SdlNoDevice, ADeviceThatDidNotOpenIsLeftAloneForAMinute) {
+  ASSERT_TRUE(writefile("RAM:short", wav16(441, 22050)));
+  Object* sample = MediaNewObjectTags(MMA_Path, "RAM:short", MMA_StreamName, "file.stream", MMA_Decode, 1);
+  ASSERT_NE(sample, nullptr);
+  auto playonce = [&] {
+    Message m{};
+    Object* out = start(sample, 0, m);
+    EXPECT_EQ(WaitPort(port), &m);
+    EXPECT_EQ(GetMsg(port), &m);
+    DisposeObject(out);
+  };
+  for (int i = 0; i < 3; i++) playonce();
+  EXPECT_EQ(audiodevicetries(), 1u);
+  EXPECT_EQ(audiodevicesopen(), 0);
+  waitfor(59000000, 0);
+  playonce();
+  EXPECT_EQ(audiodevicetries(), 1u) << "still within the minute";
+  waitfor(1000001, 0);
+  playonce();
+  EXPECT_EQ(audiodevicetries(), 2u) << "tried again after it";
+  for (const audioplayback& p : audioplaybacks()) EXPECT_NE(p.result, AUDIO_DONE) << "nothing was heard";
+  DisposeObject(sample);
+}
+
 }  // namespace
