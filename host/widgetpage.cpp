@@ -50,18 +50,15 @@ IPTR replayentry(Hook* hook, APTR, APTR) {
 
 Object* label(const char* text) { return MUI_NewObject(MUIC_Text, MUIA_Text_Contents, text, TAG_DONE); }
 
-// A framed row under a caption (the frame's own title is not drawn by our MUI).
+// A row in a group frame with the caption as the frame's title.
 Object* framed(const char* title, std::initializer_list<Object*> kids) {
-  Object* row = MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, TAG_DONE);
-  for (Object* k : kids)
-    if (row && k) DoMethod(row, OM_ADDMEMBER, k);
-  Object* caption = MUI_NewObject(MUIC_Text, MUIA_Text_PreParse, "\033b", MUIA_Text_Contents, title, TAG_DONE);
-  Object* g = row && caption ? MUI_NewObject(MUIC_Group, MUIA_Frame, MUIV_Frame_Group, MUIA_Group_Spacing, 2,
-                                             MUIA_Group_Child, caption, MUIA_Group_Child, row, TAG_DONE)
-                             : nullptr;
-  if (!g) {
-    MUI_DisposeObject(row);
-    MUI_DisposeObject(caption);
+  Object* g = MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Frame, MUIV_Frame_Group, MUIA_FrameTitle, title,
+                            TAG_DONE);
+  for (Object* k : kids) {
+    if (g && k)
+      DoMethod(g, OM_ADDMEMBER, k);
+    else
+      MUI_DisposeObject(k);
   }
   return g;
 }

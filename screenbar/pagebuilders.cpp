@@ -67,8 +67,9 @@ Object* pagecolumns(LONG columns, std::initializer_list<Object*> children, std::
   return makegroup(t, children);
 }
 
-Object* section(std::initializer_list<Object*> children, bool horiz) {
-  return makegroup({{MUIA_Group_Horiz, IPTR(horiz)}, {MUIA_Frame, MUIV_Frame_Group}, {MUIA_Background, MUII_GroupBack}},
+Object* section(std::initializer_list<Object*> children, bool horiz, CONST_STRPTR title) {
+  return makegroup({{MUIA_Group_Horiz, IPTR(horiz)}, {MUIA_Frame, MUIV_Frame_Group}, {MUIA_Background, MUII_GroupBack},
+                    {title ? MUIA_FrameTitle : TAG_IGNORE, IPTR(title)}},
                    children);
 }
 

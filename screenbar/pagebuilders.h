@@ -13,7 +13,7 @@
 Object* pagegroup(bool horiz, std::initializer_list<Object*> children, std::initializer_list<TagItem> tags = {});
 Object* pagecolumns(LONG columns, std::initializer_list<Object*> children, std::initializer_list<TagItem> tags = {});
 // A framed section (group frame and background), vertical unless horiz.
-Object* section(std::initializer_list<Object*> children, bool horiz = false);
+Object* section(std::initializer_list<Object*> children, bool horiz = false, CONST_STRPTR title = nullptr);
 Object* pagelabel(CONST_STRPTR text, CONST_STRPTR width);  // right-aligned, as wide as `width`
 Object* pagetext(CONST_STRPTR text);                      // a plain left-aligned text
 Object* pagecycle(const CONST_STRPTR* entries, LONG active = 0);

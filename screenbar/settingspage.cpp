@@ -163,14 +163,12 @@ Object* imagesaving(pagecontext& pc) {
     DoMethod(format, MUIM_Notify, MUIA_Cycle_Active, MUIV_EveryTime, IPTR(pages), 3, MUIM_Set, MUIA_Group_ActivePage, MUIV_TriggerValue);
   pc.formatpages = pages;
   pc.rawpages = bytes;
-  Object* title = MUI_NewObject(MUIC_Text, MUIA_Text_Contents, IPTR(getcatstr("Image Saving", 0x6C)), MUIA_Text_PreParse,
-                                IPTR("\33c\33b"), TAG_DONE);
-  return section({title,
-                  pagecolumns(2, {pagelabel(labels[0], w), drawerfield, pagelabel(labels[1], w), namefield, spacerfixtext(w),
+  return section({pagecolumns(2, {pagelabel(labels[0], w), drawerfield, pagelabel(labels[1], w), namefield, spacerfixtext(w),
                                   pc.option(getcatstr("Add sequential number to already existing Files", 0x6D), CFG_SEQUENCE),
                                   spacerfixtext(w),
                                   pc.option(getcatstr("Copy file path to clipboard every time an image is saved", 0x62), CFG_CLIPBOARD),
-                                  pagelabel(labels[2], w), format, spacerfixtext(w), pages})});
+                                  pagelabel(labels[2], w), format, spacerfixtext(w), pages})},
+                 false, getcatstr("Image Saving", 0x6C));
 }
 
 Object* resizing(pagecontext& pc) {

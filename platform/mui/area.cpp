@@ -9,6 +9,7 @@
 
 #include "platform/layers/layers.h"
 #include "platform/mui/muiclass.h"
+#include "platform/mui/text.h"
 #include "platform/mui/window.h"
 
 namespace platform::mui {
@@ -34,6 +35,7 @@ struct areadata {
   std::string shorthelp;
   bool hasshorthelp = false;
   IPTR contextmenu = 0, frametitle = 0;
+  LONG titleh = 0;  // a framed object's title band, from its font at Setup (0: no title)
   LONG timer = 0;
   bool held = false, inside = false;
   bool pinned = false;
@@ -60,7 +62,8 @@ void computeoffsets(areadata* d) {
   const LONG defh = d->frame == MUIV_Frame_None ? 0 : 2, defv = d->frame == MUIV_Frame_None ? 0 : 1;
   auto in = [&](int i, LONG def) { return d->inner[i] >= 0 ? d->inner[i] : def; };
   d->pub.mad_addleft = BYTE(border + in(0, defh));
-  d->pub.mad_addtop = BYTE(border + in(1, defv));
+  // A title sits across the frame's top line, in a band as high as its font.
+  d->pub.mad_addtop = BYTE(std::min<LONG>(120, (d->titleh > 0 ? d->titleh : border) + in(1, defv)));
   d->pub.mad_subwidth = BYTE(d->pub.mad_addleft + border + in(2, defh));
   d->pub.mad_subheight = BYTE(d->pub.mad_addtop + border + in(3, defv));
 }
@@ -124,14 +127,34 @@ ULONG bgof(Object* obj) {
   return mui_backgroundcolour(MUII_WindowBack);
 }
 
+const char* titleof(const areadata* d) {
+  const char* t = reinterpret_cast<const char*>(d->frametitle);
+  return d->frame != MUIV_Frame_None && t && *t ? t : nullptr;
+}
+
 void drawframe(Object* obj, areadata* d) {
   RastPort* rp = _rp(obj);
   if (!rp || d->frame == MUIV_Frame_None) return;
   const bool recessed = (d->selected && d->showselstate) || d->frame == MUIV_Frame_String ||
                         d->frame == MUIV_Frame_Text || d->frame == MUIV_Frame_InputList ||
                         d->frame == MUIV_Frame_ReadList || d->frame == MUIV_Frame_Gauge;
-  drawbevel(rp, d->pub.mad_Box.Left, d->pub.mad_Box.Top, d->pub.mad_Box.Width, d->pub.mad_Box.Height,
-            recessed);
+  const LONG l = d->pub.mad_Box.Left, t = d->pub.mad_Box.Top, w = d->pub.mad_Box.Width, h = d->pub.mad_Box.Height;
+  const char* title = titleof(d);
+  if (!title || d->titleh <= 0 || h <= d->titleh) {
+    drawbevel(rp, l, t, w, h, recessed);
+    return;
+  }
+  // The frame's top line runs through the middle of the title, which stands on the background
+  // of what holds the object.
+  const ULONG behind = _parent(obj) ? bgof(_parent(obj)) : mui_backgroundcolour(MUII_WindowBack);
+  const LONG line = t + d->titleh / 2;
+  fillrect(rp, l, t, w, line - t, behind);
+  drawbevel(rp, l, line, w, h - (line - t), recessed);
+  const std::string text = plaintext(title);
+  const LONG tw = std::min<LONG>(textwidth(d->pub.mad_Font, text), std::max<LONG>(0, w - 12));
+  const LONG tx = l + (w - tw) / 2;
+  fillrect(rp, tx - 3, t, tw + 6, d->titleh, behind);
+  drawtext(rp, d->pub.mad_Font, tx, t, text.c_str(), text.size(), LOOK_TEXT, true);
 }
 
 IPTR areadispatch(IClass* cl, Object* obj, Msg msg) {
@@ -295,6 +318,12 @@ IPTR areadispatch(IClass* cl, Object* obj, Msg msg) {
       mm->MaxHeight = WORD(mm->MaxHeight + d->pub.mad_subheight);
       mm->DefWidth = WORD(mm->DefWidth + d->pub.mad_subwidth);
       mm->DefHeight = WORD(mm->DefHeight + d->pub.mad_subheight);
+      if (const char* title = titleof(d)) {  // room for the title and a little frame each side of it
+        const LONG need = std::min<LONG>(0x7FFF, textwidth(d->pub.mad_Font, plaintext(title)) + 16);
+        mm->MinWidth = WORD(std::max<LONG>(mm->MinWidth, need));
+        mm->DefWidth = WORD(std::max<LONG>(mm->DefWidth, need));
+        mm->MaxWidth = WORD(std::max<LONG>(mm->MaxWidth, mm->MinWidth));
+      }
       return 0;
     }
     case MUIM_Setup: {
@@ -303,6 +332,8 @@ IPTR areadispatch(IClass* cl, Object* obj, Msg msg) {
       CloseFont(d->ownfont);
       d->ownfont = openownfont(d);
       d->pub.mad_Font = d->ownfont ? d->ownfont : resolvefont(obj, d);
+      d->titleh = titleof(d) ? (d->pub.mad_Font ? d->pub.mad_Font->tf_YSize : 8) : 0;
+      computeoffsets(d);
       d->pub.mad_Flags |= MADF_SETUP;
       return TRUE;
     }

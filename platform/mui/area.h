@@ -25,7 +25,9 @@
 //
 // The plain look: frames are 1-pixel bevels (light top/left, dark bottom/right; inverted when
 // selected), with 2 pixels of inner spacing horizontally and 1 vertically unless MUIA_Inner* say
-// otherwise; MUIV_Frame_None has neither. Its colours are one table (LOOK_PENS, by MPEN_* index);
+// otherwise; MUIV_Frame_None has neither. A framed object with a MUIA_FrameTitle (the caller's
+// text, kept as given) has a top band as high as its font, the title in bold centred on it with
+// the frame's top line through its middle, and is at least as wide as the title. Its colours are one table (LOOK_PENS, by MPEN_* index);
 // from Setup to Cleanup _pens(obj) gives the window's copy of it, so a class draws as MUI does.
 // Backgrounds resolve to one ARGB colour (see mui_backgroundcolour) or, for "7:" specs, a vertical
 // gradient. Fonts, opened at Setup and closed at
@@ -98,7 +100,7 @@ constexpr ULONG MUIA_FixWidthTxt = 0x8042D044;   // I: the width of that text in
 constexpr ULONG MUIA_Font = 0x8042BE50;          // I: MUIV_Font_*, a TextFont* or "Family/size"; G: the font
 constexpr ULONG MUIA_Frame = 0x8042AC64;         // I: MUIV_Frame_*
 constexpr ULONG MUIA_FramePhantomHoriz = 0x8042ED76;  // I
-constexpr ULONG MUIA_FrameTitle = 0x8042D1C7;    // I: stored
+constexpr ULONG MUIA_FrameTitle = 0x8042D1C7;    // I: drawn on a frame's top line
 constexpr ULONG MUIA_Height = 0x80423237;        // G
 constexpr ULONG MUIA_HorizWeight = 0x80426DB9;   // ISG
 constexpr ULONG MUIA_InnerBottom = 0x8042F2C0;   // I

@@ -304,4 +304,37 @@ TEST_F(Area, DrawingFramesBackgroundsAndRedrawOnlyWhenShown) {
   EXPECT_EQ(muiobjects(), 0u);
 }
 
+// A frame title takes a band as high as the font at the top, is drawn across the frame's top
+// line, and widens the object to hold it; without a frame a title is not shown.
+TEST_F(Area, FrameTitlesSitOnTheTopLineAndWidenTheirFrame) {
+  const char* title = "Image Saving";
+  Object* inner = MUI_NewObject(MUIC_Rectangle, MUIA_FixWidth, 20, MUIA_FixHeight, 10, TAG_DONE);
+  Object* titled = MUI_NewObject(MUIC_Group, MUIA_Frame, MUIV_Frame_Group, MUIA_FrameTitle, title, MUIA_Background,
+                                 "2:00000000,00000000,ffffffff", MUIA_Group_Child, inner, TAG_DONE);
+  Object* plain = MUI_NewObject(MUIC_Group, MUIA_Frame, MUIV_Frame_None, MUIA_FrameTitle, title, MUIA_Group_Child,
+                                MUI_NewObject(MUIC_Rectangle, MUIA_FixWidth, 20, MUIA_FixHeight, 10, TAG_DONE), TAG_DONE);
+  Object* root = MUI_NewObject(MUIC_Group, MUIA_Group_Child, titled, MUIA_Group_Child, plain, TAG_DONE);
+  Object* win = openwindow(root, 300, 120);
+  ASSERT_TRUE(win);
+  const LONG fh = _font(titled) ? _font(titled)->tf_YSize : 8;
+  EXPECT_EQ(_addtop(titled), fh + 1) << "the title band and the inner spacing";
+  EXPECT_EQ(_subheight(titled), fh + 1 + 1 + 1);
+  EXPECT_EQ(_addtop(plain), 0) << "no frame, no title band";
+  RastPort measure;
+  InitRastPort(&measure);
+  SetFont(&measure, _font(titled));
+  EXPECT_GT(_minwidth(titled), LONG(TextLength(&measure, title, 12))) << "as wide as its title at least";
+  const LONG l = _left(titled), t = _top(titled), w = _width(titled), line = t + fh / 2;
+  EXPECT_EQ(pixel(win, l + 2, line), LOOK_SHINE) << "the top line runs through the band's middle";
+  EXPECT_NE(pixel(win, l + 2, t), LOOK_SHINE) << "above it, the background of the window";
+  size_t ink = 0;  // the title's letters, centred over the line
+  for (LONG y = t; y < t + fh; y++)
+    for (LONG x = l + w / 2 - 20; x < l + w / 2 + 20; x++) ink += pixel(win, x, y) == LOOK_TEXT;
+  EXPECT_GT(ink, 20u);
+  EXPECT_EQ(pixel(win, _mleft(titled) + 1, _mtop(titled) + 1), 0xFF0000FFu) << "the contents below the band";
+  set(win, MUIA_Window_Open, FALSE);
+  MUI_DisposeObject(win);
+  EXPECT_EQ(muiobjects(), 0u);
+}
+
 }  // namespace
