@@ -1,4 +1,4 @@
-// intuition: input events to windows: activation, drags, the close box, event grabs, keys.
+// intuition: input events to windows: activation, drags, the close box, the size gadget, event grabs, keys.
 #include <algorithm>
 
 #include "platform/intuition/intuitionstate.h"
@@ -10,6 +10,20 @@ Window* windowat(Screen* scr, LONG x, LONG y) {
   Layer* l = WhichLayer(&scr->LayerInfo, x, y);
   UnlockLayerInfo(&scr->LayerInfo);
   return l ? static_cast<Window*>(l->Window) : nullptr;
+}
+
+// A step of a size gadget drag: the new size is held within the window's limits and its screen
+// (its right and bottom edges stay on the screen; a window already past an edge grows no further).
+void sizeto(Window* w, LONG nw, LONG nh, UWORD qual) {
+  Screen* scr = w->WScreen;
+  nw = std::min<LONG>(nw, std::max<LONG>(w->Width, scr->Width - w->LeftEdge));
+  nh = std::min<LONG>(nh, std::max<LONG>(w->Height, scr->Height - w->TopEdge));
+  clamptolimits(w, &nw, &nh);
+  if ((nw == w->Width && nh == w->Height) || !resize(w, nw, nh)) return;
+  st().dragging.sized = true;
+  record(windowevent::size, w, w->LeftEdge, w->TopEdge, w->Width, w->Height);
+  send(w, IDCMP_NEWSIZE, 0, qual);
+  changed(scr);
 }
 
 void receive(const InputEvent& ev) {
@@ -38,7 +52,10 @@ void receive(const InputEvent& ev) {
     case IECLASS_NEWPOINTERPOS:
       if (!grab && s.dragging.window) {
         Window* d = s.dragging.window;
-        MoveWindow(d, s.px - s.dragging.grabx - d->LeftEdge, s.py - s.dragging.graby - d->TopEdge);
+        if (s.dragging.sizing)
+          sizeto(d, s.px + s.dragging.grabx - d->LeftEdge + 1, s.py + s.dragging.graby - d->TopEdge + 1,
+                 ev.ie_Qualifier);
+        else MoveWindow(d, s.px - s.dragging.grabx - d->LeftEdge, s.py - s.dragging.graby - d->TopEdge);
         return;
       }
       if (target && (grab || (target->Flags & WFLG_REPORTMOUSE)))
@@ -53,6 +70,13 @@ void receive(const InputEvent& ev) {
         Window* under = windowat(scr, s.px, s.py);
         if (under != s.active) ActivateWindow(under);
         target = under;
+        if (under && button == IECODE_LBUTTON && insizegadget(under, s.px - under->LeftEdge, s.py - under->TopEdge)) {
+          s.dragging = {under, under->LeftEdge + under->Width - 1 - s.px, under->TopEdge + under->Height - 1 - s.py,
+                        true, false};
+          WindowToFront(under);
+          send(under, IDCMP_SIZEVERIFY, 0, ev.ie_Qualifier, &ev);
+          return;
+        }
         if (under && button == IECODE_LBUTTON && hasframe(under) && s.py - under->TopEdge < under->BorderTop) {
           LONG rx = s.px - under->LeftEdge;
           if ((under->Flags & WFLG_CLOSEGADGET) && rx >= 4 && rx <= 4 + under->BorderTop - 6) {
@@ -67,7 +91,10 @@ void receive(const InputEvent& ev) {
         }
       }
       if (!down && s.dragging.window) {
+        Window* d = s.dragging.window;
+        bool sized = s.dragging.sized;
         s.dragging = {};
+        if (sized) send(d, IDCMP_CHANGEWINDOW, 0, ev.ie_Qualifier, &ev);
         return;
       }
       if (!target) break;

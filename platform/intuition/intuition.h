@@ -360,9 +360,21 @@ Window* OpenWindowTags(const NewWindow* nw, A... args) {
 }
 void CloseWindow(Window* w);  // frees unreplied messages; the UserPort goes with it
 
+// Size limits, borders included. At open WA_MinWidth/WA_MinHeight default to the border sizes
+// (0 too), a maximum of 0 means the size the window opens with and ~0 (as UWORD, 0xFFFF) no limit;
+// the limits are widened where they would not admit the opening size. They bound the size
+// gadget's drag and SizeWindow/ChangeWindowBox. WindowLimits changes them later: 0 leaves a
+// limit as it is, ~0 lifts a maximum; it returns FALSE and keeps the old limits when the window's
+// current size lies outside the new ones (or a minimum exceeds its maximum).
+BOOL WindowLimits(Window* w, LONG minwidth, LONG minheight, ULONG maxwidth, ULONG maxheight);
+
 // Geometry takes effect at once (the buffer is resized before the call returns; its content is
 // kept where it overlaps, new parts filled). Windows are kept at least 1x1; they may lie partly
-// off the screen. Each change sends IDCMP_CHANGEWINDOW (and NEWSIZE for size changes) when asked.
+// off the screen; sizes are held within the window's limits. Each change sends IDCMP_CHANGEWINDOW
+// (and NEWSIZE for size changes) when asked. A window with WFLG_SIZEGADGET has a size gadget in the
+// right end of its bottom border (which is made tall enough to hold it): a left drag of it sizes
+// the window live, within its limits and the screen, sending IDCMP_SIZEVERIFY at the press (not
+// waited for), IDCMP_NEWSIZE at each change and IDCMP_CHANGEWINDOW at the release.
 void MoveWindow(Window* w, LONG dx, LONG dy);
 void SizeWindow(Window* w, LONG dw, LONG dh);
 void ChangeWindowBox(Window* w, LONG left, LONG top, LONG width, LONG height);

@@ -29,9 +29,13 @@ struct scrpriv {
   bool showtitle = true;
 };
 
+// A drag of a window by its bar (moving) or by its size gadget (sizing). grabx/graby are the
+// pointer's offset from the window's top-left when moving, from its bottom-right when sizing.
 struct drag {
   Window* window = nullptr;
   LONG grabx = 0, graby = 0;
+  bool sizing = false;
+  bool sized = false;  // the size changed during this drag
 };
 
 struct istate {
@@ -92,6 +96,9 @@ void drawframe(Window* w);
 void applyshadow(Window* w);
 void fillnew(Window* w, BitMap* bm, LONG fromx, LONG fromy);
 bool resize(Window* w, LONG nw, LONG nh);
+LONG sizegadgetwidth(const Window* w);
+bool insizegadget(const Window* w, LONG rx, LONG ry);
+void clamptolimits(const Window* w, LONG* nw, LONG* nh);
 
 // inputrouting.cpp: input events to windows.
 Window* windowat(Screen* scr, LONG x, LONG y);

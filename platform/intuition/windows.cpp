@@ -10,6 +10,20 @@ namespace platform::ipriv {
 
 bool hasframe(const Window* w) { return !(w->Flags & WFLG_BORDERLESS); }
 
+// The size gadget fills the right end of the bottom border, a little wider than tall.
+LONG sizegadgetwidth(const Window* w) { return w->BorderBottom + 4; }
+
+bool insizegadget(const Window* w, LONG rx, LONG ry) {
+  if (!(w->Flags & WFLG_SIZEGADGET) || !hasframe(w)) return false;
+  return rx >= w->Width - sizegadgetwidth(w) && rx < w->Width && ry >= w->Height - w->BorderBottom && ry < w->Height;
+}
+
+void clamptolimits(const Window* w, LONG* nw, LONG* nh) {
+  const LONG minw = std::max<LONG>(1, w->MinWidth), minh = std::max<LONG>(1, w->MinHeight);
+  *nw = std::clamp<LONG>(*nw, minw, std::max<LONG>(minw, w->MaxWidth));
+  *nh = std::clamp<LONG>(*nh, minh, std::max<LONG>(minh, w->MaxHeight));
+}
+
 void drawframe(Window* w) {
   if (!hasframe(w) || !w->RPort) return;
   RastPort* rp = w->RPort;
@@ -37,6 +51,19 @@ void drawframe(Window* w) {
     SetRPAttrs(rp, RPTAG_FgColor, edge);
     RectFill(rp, 4 + b / 2 - 1, 3 + b / 2 - 1, 4 + b / 2 + 1, 3 + b / 2 + 1);
     tx = 10 + b;
+  }
+  if ((w->Flags & WFLG_SIZEGADGET) && w->BorderBottom >= 6) {  // a box with a smaller one in its corner
+    LONG x0 = W - sizegadgetwidth(w) + 1, y0 = H - w->BorderBottom + 1, x1 = W - 3, y1 = H - 3;
+    SetRPAttrs(rp, RPTAG_FgColor, 0xFFF0F0F0u);
+    RectFill(rp, x0, y0, x1, y1);
+    SetRPAttrs(rp, RPTAG_FgColor, edge);
+    LONG mx = x0 + (x1 - x0) / 3, my = y0 + (y1 - y0) / 3;
+    Move(rp, mx, y1 - 1);
+    Draw(rp, mx, my);
+    Draw(rp, x1 - 1, my);
+    Move(rp, x0 + 1, y1 - 1);
+    Draw(rp, x1 - 1, y1 - 1);
+    Draw(rp, x1 - 1, y0 + 1);
   }
   if (rp->Font)
     filltext(rp, tx, (w->BorderTop - rp->Font->tf_YSize) / 2, reinterpret_cast<CONST_STRPTR>(w->Title),
@@ -255,6 +282,7 @@ Window* OpenWindowTagList(const NewWindow* nw, const TagItem* tags) {
     bl = scr->WBorLeft;
     br = scr->WBorRight;
     bb = scr->WBorBottom;
+    if (flags & WFLG_SIZEGADGET) bb = BYTE(std::max<LONG>(bb, std::max<LONG>(10, scr->BarHeight - 8)));
     bool bar = title || (flags & (WFLG_DRAGBAR | WFLG_DEPTHGADGET | WFLG_CLOSEGADGET));
     bt = bar ? scr->BarHeight : scr->WBorTop;
   }
@@ -293,10 +321,20 @@ Window* OpenWindowTagList(const NewWindow* nw, const TagItem* tags) {
   w->BorderBottom = bb;
   w->GZZWidth = WORD(width - bl - br);
   w->GZZHeight = WORD(height - bt - bb);
-  w->MinWidth = WORD(GetTagData(WA_MinWidth, IPTR(nw ? nw->MinWidth : 1), tags));
-  w->MinHeight = WORD(GetTagData(WA_MinHeight, IPTR(nw ? nw->MinHeight : 1), tags));
-  w->MaxWidth = UWORD(GetTagData(WA_MaxWidth, IPTR(nw && nw->MaxWidth ? nw->MaxWidth : 0x7FFF), tags));
-  w->MaxHeight = UWORD(GetTagData(WA_MaxHeight, IPTR(nw && nw->MaxHeight ? nw->MaxHeight : 0x7FFF), tags));
+  {
+    // Limits as asked for, widened where they would not admit the opening size.
+    LONG minw = LONG(GetTagData(WA_MinWidth, IPTR(nw ? nw->MinWidth : 0), tags));
+    LONG minh = LONG(GetTagData(WA_MinHeight, IPTR(nw ? nw->MinHeight : 0), tags));
+    ULONG maxw = ULONG(GetTagData(WA_MaxWidth, IPTR(nw ? nw->MaxWidth : 0xFFFF), tags));
+    ULONG maxh = ULONG(GetTagData(WA_MaxHeight, IPTR(nw ? nw->MaxHeight : 0xFFFF), tags));
+    auto maxof = [](ULONG v, LONG now) { return v == 0 ? now : UWORD(v) == 0xFFFF ? 0xFFFF : LONG(UWORD(v)); };
+    minw = minw <= 0 ? std::max<LONG>(1, bl + br) : minw;
+    minh = minh <= 0 ? std::max<LONG>(1, bt + bb) : minh;
+    w->MinWidth = WORD(std::min(minw, width));
+    w->MinHeight = WORD(std::min(minh, height));
+    w->MaxWidth = UWORD(std::max(maxof(maxw, width), width));
+    w->MaxHeight = UWORD(std::max(maxof(maxh, height), height));
+  }
   w->WScreen = scr;
   w->ToolWindow = tool;
   w->StayTop = GetTagData(WA_StayTop, FALSE, tags) ? TRUE : FALSE;
@@ -398,7 +436,10 @@ void MoveWindow(Window* w, LONG dx, LONG dy) {
 void SizeWindow(Window* w, LONG dw, LONG dh) {
   guard g(st().lock);
   if (!platform::ipriv::windowopen(w)) return;
-  if (!platform::ipriv::resize(w, w->Width + dw, w->Height + dh)) return;
+  LONG nw = w->Width + dw, nh = w->Height + dh;
+  platform::ipriv::clamptolimits(w, &nw, &nh);
+  if (nw == w->Width && nh == w->Height) return;
+  if (!platform::ipriv::resize(w, nw, nh)) return;
   platform::ipriv::record(platform::windowevent::size, w, w->LeftEdge, w->TopEdge, w->Width, w->Height);
   platform::ipriv::send(w, IDCMP_NEWSIZE, 0, 0);
   platform::ipriv::send(w, IDCMP_CHANGEWINDOW, 0, 0);
@@ -408,6 +449,7 @@ void SizeWindow(Window* w, LONG dw, LONG dh) {
 void ChangeWindowBox(Window* w, LONG left, LONG top, LONG width, LONG height) {
   guard g(st().lock);
   if (!platform::ipriv::windowopen(w)) return;
+  platform::ipriv::clamptolimits(w, &width, &height);
   bool sized = width != w->Width || height != w->Height;
   if (left != w->LeftEdge || top != w->TopEdge) {
     MoveLayer(0, w->WLayer, left - w->LeftEdge, top - w->TopEdge);
@@ -421,6 +463,21 @@ void ChangeWindowBox(Window* w, LONG left, LONG top, LONG width, LONG height) {
   }
   platform::ipriv::send(w, IDCMP_CHANGEWINDOW, 0, 0);
   platform::ipriv::changed(w->WScreen);
+}
+
+BOOL WindowLimits(Window* w, LONG minwidth, LONG minheight, ULONG maxwidth, ULONG maxheight) {
+  guard g(st().lock);
+  if (!platform::ipriv::windowopen(w)) return FALSE;
+  auto maxof = [](ULONG v, UWORD now) { return v == 0 ? LONG(now) : LONG(std::min<ULONG>(v, 0xFFFF)); };
+  const LONG minw = minwidth > 0 ? minwidth : w->MinWidth, minh = minheight > 0 ? minheight : w->MinHeight;
+  const LONG maxw = maxof(maxwidth, w->MaxWidth), maxh = maxof(maxheight, w->MaxHeight);
+  if (minw > 0x7FFF || minh > 0x7FFF || minw > maxw || minh > maxh) return FALSE;
+  if (w->Width < minw || w->Width > maxw || w->Height < minh || w->Height > maxh) return FALSE;
+  w->MinWidth = WORD(minw);
+  w->MinHeight = WORD(minh);
+  w->MaxWidth = UWORD(maxw);
+  w->MaxHeight = UWORD(maxh);
+  return TRUE;
 }
 
 void WindowToFront(Window* w) {

@@ -135,6 +135,21 @@ bool bringup(Object* obj, windowdata* d, bool resize) {
   return true;
 }
 
+// The intuition window's size limits follow the root's minimum and maximum sizes (with the
+// scroller strips and the borders), so that the size gadget cannot make the window smaller than
+// its contents need. Where the window's size lies outside new limits they stay as they were.
+void setlimits(windowdata* d) {
+  Object* root = rootof(d);
+  Window* w = d->window;
+  if (!root || !w || !d->rootsetup) return;
+  const LONG bw = w->BorderLeft + w->BorderRight + d->stripleft + d->stripright;
+  const LONG bh = w->BorderTop + w->BorderBottom + d->stripbottom;
+  const LONG maxw = _maxwidth(root) >= MUI_MAXMAX ? 0xFFFF : std::min<LONG>(0xFFFF, _maxwidth(root) + bw);
+  const LONG maxh = _maxheight(root) >= MUI_MAXMAX ? 0xFFFF : std::min<LONG>(0xFFFF, _maxheight(root) + bh);
+  WindowLimits(w, std::max<LONG>(1, _minwidth(root) + bw), std::max<LONG>(1, _minheight(root) + bh), ULONG(maxw),
+               ULONG(maxh));
+}
+
 void showroot(windowdata* d) {
   Object* root = rootof(d);
   if (!root || !d->mri.mri_RastPort) return;
@@ -220,6 +235,7 @@ bool openwindow(Object* obj, windowdata* d) {
     d->mri.mri_RastPort = d->window->RPort;
     d->mri.mri_ScreenBitMap = d->window->Buffer;
     addappwindow(d);
+    setlimits(d);
     showroot(d);
     return true;
   }
@@ -407,7 +423,10 @@ IPTR windowdispatch(IClass* cl, Object* obj, Msg msg) {
             if (wasopen) takedown(d);
             if (old) removechild(&d->children, old);
             if (v) addchild(&d->children, obj, reinterpret_cast<Object*>(v), nullptr, true);
-            if (wasopen && bringup(obj, d, false)) showroot(d);
+            if (wasopen && bringup(obj, d, false)) {
+              setlimits(d);
+              showroot(d);
+            }
             break;
           }
         }
@@ -695,7 +714,10 @@ void windowchange(Object* win, bool begin) {
   if (begin) {
     if (d->changes++ == 0 && d->open) takedown(d);
   } else if (d->changes > 0 && --d->changes == 0 && d->open) {
-    if (bringup(win, d, false)) showroot(d);
+    if (bringup(win, d, false)) {
+      setlimits(d);
+      showroot(d);
+    }
   }
 }
 

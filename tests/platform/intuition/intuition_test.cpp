@@ -1,4 +1,5 @@
 // Screens and windows: the displayed picture, hit tests, input routing, grabs, requesters.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -466,6 +467,124 @@ TEST_F(intuitiontest, TitleBarDragsAndTheCloseBoxAsksToClose) {
   auto m = drain(w);
   ASSERT_FALSE(m.empty());
   EXPECT_EQ(m[0].Class, IDCMP_CLOSEWINDOW);
+  CloseWindow(w);
+  CloseScreen(s);
+}
+
+TEST_F(intuitiontest, TheSizeGadgetResizesLiveWithinTheLimitsAndTheScreen) {
+  struct sizecase {
+    const char* what;
+    LONG left, top, minw, minh, maxw, maxh;  // limits as WA_ tags; 0 leaves the tag out
+    LONG dx, dy;                              // the drag from the gadget
+    LONG wantw, wanth;
+  } cases[] = {
+      {"grow", 20, 20, 50, 40, 120, 100, 20, 10, 100, 70},
+      {"shrink", 20, 20, 50, 40, 120, 100, -10, -5, 70, 55},
+      {"below the minimum", 20, 20, 50, 40, 120, 100, -60, -50, 50, 40},
+      {"beyond the maximum", 20, 20, 50, 40, 120, 100, 100, 80, 120, 100},
+      {"beyond the screen edge", 100, 70, 0, 0, 0, 0, 100, 100, 100, 80},
+      {"below the borders by default", 20, 20, 0, 0, 0, 0, -200, -200, -1, -1},
+  };
+  for (const sizecase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Screen* s = screen(true, 200, 150);
+    std::vector<TagItem> tags = {{WA_CustomScreen, IPTR(s)}, {WA_Left, IPTR(c.left)}, {WA_Top, IPTR(c.top)},
+                                 {WA_Width, 80}, {WA_Height, 60}, {WA_Title, IPTR("Size me")},
+                                 {WA_SizeGadget, TRUE}, {WA_DragBar, TRUE},
+                                 {WA_IDCMP, IDCMP_SIZEVERIFY | IDCMP_NEWSIZE | IDCMP_CHANGEWINDOW | IDCMP_MOUSEBUTTONS}};
+    if (c.minw) tags.insert(tags.end(), {{WA_MinWidth, IPTR(c.minw)}, {WA_MinHeight, IPTR(c.minh)}});
+    if (c.maxw) tags.insert(tags.end(), {{WA_MaxWidth, IPTR(c.maxw)}, {WA_MaxHeight, IPTR(c.maxh)}});
+    tags.push_back({TAG_DONE, 0});
+    Window* w = OpenWindowTagList(nullptr, tags.data());
+    ASSERT_NE(w, nullptr);
+    ASSERT_GE(w->BorderBottom, 10) << "the bottom border holds the gadget";
+    FillPixelArray(w->RPort, w->BorderLeft, w->BorderTop, w->GZZWidth, w->GZZHeight, 0xFF00FF00u);
+    uint64_t since = 0;
+    std::vector<Rectangle> boxes;
+    platform::takedamage(&s->LayerInfo, &since, &boxes);
+
+    const LONG x = c.left + 78, y = c.top + 58;  // inside the gadget, at the bottom-right corner
+    platform::movepointer(x, y);
+    platform::pressbutton(IECODE_LBUTTON);
+    platform::movepointer(x + c.dx / 2, y + c.dy / 2);
+    const LONG midw = w->Width;
+    platform::movepointer(x + c.dx, y + c.dy);
+    platform::releasebutton(IECODE_LBUTTON);
+    const LONG wantw = c.wantw < 0 ? w->BorderLeft + w->BorderRight : c.wantw;
+    const LONG wanth = c.wanth < 0 ? w->BorderTop + w->BorderBottom : c.wanth;
+    EXPECT_EQ(w->Width, wantw);
+    EXPECT_EQ(w->Height, wanth);
+    EXPECT_NE(midw, 80) << "the window follows the pointer during the drag";
+    EXPECT_EQ(w->LeftEdge, c.left);
+    EXPECT_EQ(w->TopEdge, c.top);
+    EXPECT_EQ(w->GZZWidth, wantw - w->BorderLeft - w->BorderRight);
+    EXPECT_EQ(w->Buffer->width, wantw);
+    EXPECT_EQ(w->WLayer->bounds.MaxX - w->WLayer->bounds.MinX + 1, wantw);
+    EXPECT_EQ(w->WLayer->bounds.MaxY - w->WLayer->bounds.MinY + 1, wanth);
+
+    auto m = drain(w);
+    ASSERT_GE(m.size(), 3u);
+    EXPECT_EQ(m.front().Class, IDCMP_SIZEVERIFY);
+    EXPECT_EQ(m.back().Class, IDCMP_CHANGEWINDOW);
+    for (size_t i = 1; i + 1 < m.size(); i++) EXPECT_EQ(m[i].Class, IDCMP_NEWSIZE) << "no button reaches the program";
+
+    // The live view hears of the change, and the screen shows the frame at the new corner.
+    ASSERT_TRUE(platform::takedamage(&s->LayerInfo, &since, &boxes));
+    auto damaged = [&](LONG px, LONG py) {
+      return std::any_of(boxes.begin(), boxes.end(),
+                         [&](const Rectangle& r) { return r.MinX <= px && px <= r.MaxX && r.MinY <= py && py <= r.MaxY; });
+    };
+    EXPECT_TRUE(damaged(c.left + 79, c.top + 59)) << "the old corner";
+    EXPECT_TRUE(damaged(c.left + wantw - 1, c.top + wanth - 1)) << "the new corner";
+    EXPECT_EQ(ReadRGBPixel(&s->RastPort, c.left + wantw - 1, c.top + wanth - 1), 0xFF303030u);
+    if (wantw > 80) {
+      EXPECT_EQ(ReadRGBPixel(&s->RastPort, c.left + 85, c.top + 30), 0xFFD8D8D8u) << "the new part is filled";
+    }
+    CloseWindow(w);
+    CloseScreen(s);
+  }
+}
+
+TEST_F(intuitiontest, WindowLimitsDefaultsAndTheirHoldOnProgramsSizes) {
+  Screen* s = screen(true, 200, 150);
+  Window* w = OpenWindowTags(nullptr, WA_CustomScreen, s, WA_Width, 80, WA_Height, 60, WA_Title, "Limits",
+                             WA_SizeGadget, TRUE, WA_MaxWidth, 0, WA_MaxHeight, ~0u, TAG_DONE);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->MinWidth, w->BorderLeft + w->BorderRight) << "the minimum defaults to the borders";
+  EXPECT_EQ(w->MinHeight, w->BorderTop + w->BorderBottom);
+  EXPECT_EQ(w->MaxWidth, 80) << "a maximum of 0 is the opening size";
+  EXPECT_EQ(w->MaxHeight, 0xFFFF) << "~0 is no limit";
+
+  struct limitcase {
+    const char* what;
+    LONG minw, minh;
+    ULONG maxw, maxh;
+    BOOL ok;
+    LONG wantminw, wantminh, wantmaxw, wantmaxh;
+  } cases[] = {
+      {"around the current size", 40, 30, 150, 100, TRUE, 40, 30, 150, 100},
+      {"0 leaves a limit as it is", 0, 20, 0, 0, TRUE, 40, 20, 150, 100},
+      {"~0 lifts a maximum", 0, 0, ~0u, 0, TRUE, 40, 20, 0xFFFF, 100},
+      {"a minimum above the current width", 90, 0, 0, 0, FALSE, 40, 20, 0xFFFF, 100},
+      {"a maximum below the current height", 0, 0, 0, 50, FALSE, 40, 20, 0xFFFF, 100},
+      {"a minimum above its maximum", 70, 0, 60, 0, FALSE, 40, 20, 0xFFFF, 100},
+  };
+  for (const limitcase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(WindowLimits(w, c.minw, c.minh, c.maxw, c.maxh), c.ok);
+    EXPECT_EQ(w->MinWidth, c.wantminw);
+    EXPECT_EQ(w->MinHeight, c.wantminh);
+    EXPECT_EQ(w->MaxWidth, c.wantmaxw);
+    EXPECT_EQ(w->MaxHeight, c.wantmaxh);
+  }
+  SizeWindow(w, -70, 100);  // programs' sizes are held within the limits too
+  EXPECT_EQ(w->Width, 40);
+  EXPECT_EQ(w->Height, 100);
+  ChangeWindowBox(w, 5, 5, 300, 10);
+  EXPECT_EQ(w->Width, 300) << "no maximum width is left";
+  EXPECT_EQ(w->Height, 20);
+  EXPECT_EQ(w->LeftEdge, 5);
+  EXPECT_FALSE(WindowLimits(nullptr, 1, 1, 0, 0));
   CloseWindow(w);
   CloseScreen(s);
 }

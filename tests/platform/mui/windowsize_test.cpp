@@ -38,6 +38,9 @@ TEST_F(WindowSize, ANewSizeLaysTheRootOutWithinItsLimits) {
   const LONG w0 = LONG(get(win, MUIA_Window_Width)), h0 = LONG(get(win, MUIA_Window_Height));
   ASSERT_EQ(w0, iwin->GZZWidth);
   const box bar0 = boxof(bar);
+  // The window's limits follow the root's; lifted, the window may be sized past them and the root
+  // stays within its own.
+  ASSERT_TRUE(WindowLimits(iwin, 1, 1, ~0u, ~0u));
 
   notifytrace trace;
   auto told = [&](ULONG attr) {
@@ -89,6 +92,52 @@ TEST_F(WindowSize, ANewSizeLaysTheRootOutWithinItsLimits) {
   set(win, MUIA_Window_Open, FALSE);
   set(win, MUIA_Window_Open, TRUE);
   EXPECT_EQ(LONG(get(win, MUIA_Window_Width)), _minwidth(root));
+  MUI_DisposeObject(app);
+}
+
+TEST_F(WindowSize, TheSizeGadgetResizesWithinTheContentsLimitsAndTheRootFollows) {
+  // A stretchy bar over a fixed square: at least 20 pixels wide, exactly 40 high inside.
+  Object* bar = MUI_NewObject(MUIC_Rectangle, MUIA_Background, "2:ffffffff,00000000,00000000", MUIA_FixHeight, 20,
+                              TAG_DONE);
+  Object* square = MUI_NewObject(MUIC_Rectangle, MUIA_FixWidth, 20, MUIA_FixHeight, 20, TAG_DONE);
+  Object* root = MUI_NewObject(MUIC_Group, MUIA_Group_Spacing, 0, MUIA_InnerLeft, 0, MUIA_InnerRight, 0,
+                               MUIA_InnerTop, 0, MUIA_InnerBottom, 0, MUIA_Group_Child, bar, MUIA_Group_Child,
+                               square, TAG_DONE);
+  Object* win = MUI_NewObject(MUIC_Window, MUIA_Window_Title, "gadget", MUIA_Window_Width, 100,
+                              MUIA_Window_RootObject, root, TAG_DONE);
+  Object* app = MUI_NewObject(MUIC_Application, MUIA_Application_Window, win, TAG_DONE);
+  ASSERT_TRUE(app);
+  set(win, MUIA_Window_Open, TRUE);
+  auto* iwin = reinterpret_cast<Window*>(get(win, MUIA_Window_Window));
+  ASSERT_NE(iwin, nullptr);
+  inputround(app);
+  ASSERT_TRUE(iwin->Flags & WFLG_SIZEGADGET);
+  const LONG bw = iwin->BorderLeft + iwin->BorderRight, bh = iwin->BorderTop + iwin->BorderBottom;
+  EXPECT_EQ(iwin->MinWidth, _minwidth(root) + bw);
+  EXPECT_EQ(iwin->MinHeight, _minheight(root) + bh);
+  EXPECT_EQ(iwin->MaxHeight, _maxheight(root) + bh) << "the column cannot grow taller than its fixed parts";
+  EXPECT_EQ(iwin->MaxWidth, 0xFFFF) << "the bar stretches without end";
+
+  // A drag of the gadget by (dx, dy): the window follows within the contents' limits.
+  auto drag = [&](LONG dx, LONG dy) {
+    const LONG x = iwin->LeftEdge + iwin->Width - 2, y = iwin->TopEdge + iwin->Height - 2;
+    platform::movepointer(x, y);
+    platform::pressbutton(IECODE_LBUTTON);
+    platform::movepointer(x + dx / 2, y + dy / 2);
+    platform::movepointer(x + dx, y + dy);
+    platform::releasebutton(IECODE_LBUTTON);
+    inputround(app);
+  };
+  const LONG w0 = iwin->Width, h0 = iwin->Height;
+  drag(60, 30);
+  EXPECT_EQ(iwin->Width, w0 + 60);
+  EXPECT_EQ(iwin->Height, h0) << "no taller than the contents' maximum";
+  EXPECT_EQ(LONG(get(win, MUIA_Window_Width)), w0 + 60 - bw);
+  EXPECT_EQ(_width(bar), w0 + 60 - bw) << "laid out anew in the new width";
+  EXPECT_EQ(pixel(win, _right(bar) - 1, _top(bar) + 5), RED) << "and drawn again";
+  drag(-500, 0);
+  EXPECT_EQ(iwin->Width, _minwidth(root) + bw) << "no narrower than the contents' minimum";
+  EXPECT_EQ(_width(bar), _minwidth(root));
   MUI_DisposeObject(app);
 }
 
