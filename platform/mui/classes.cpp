@@ -510,10 +510,13 @@ IPTR radiodispatch(IClass* cl, Object* obj, Msg msg) {
       RastPort* rp = _rp(obj);
       if (!rp || !(reinterpret_cast<MUIP_Draw*>(msg)->flags & MADF_DRAWOBJECT)) return 0;
       const LONG fh = fontheight(obj), rows = radiorows(d), cw = _mwidth(obj) / d->columns;
+      IPTR disabled = 0;
+      GetAttr(MUIA_Disabled, obj, &disabled);
       for (LONG i = 0; i < LONG(d->entries.size()); ++i) {
         const LONG x = _mleft(obj) + (i / rows) * cw, y = _mtop(obj) + (i % rows) * fh;
-        drawimagespec(rp, MUII_RadioButton, x, y, fh, fh, i == d->active);
-        drawtext(rp, _font(obj), x + fh + 2, y, d->entries[size_t(i)].c_str(), d->entries[size_t(i)].size(), LOOK_TEXT);
+        drawimagespec(rp, MUII_RadioButton, x, y, fh, fh, i == d->active, disabled != 0);
+        drawtext(rp, _font(obj), x + fh + 2, y, d->entries[size_t(i)].c_str(), d->entries[size_t(i)].size(),
+                 disabled ? LOOK_GHOST : LOOK_TEXT);
       }
       return 0;
     }

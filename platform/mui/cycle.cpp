@@ -104,13 +104,16 @@ IPTR cycledispatch(IClass* cl, Object* obj, Msg msg) {
       RastPort* rp = _rp(obj);
       if (!rp || !(reinterpret_cast<MUIP_Draw*>(msg)->flags & MADF_DRAWOBJECT)) return 0;
       const LONG fh = fontheight(obj);
-      drawimagespec(rp, MUII_Cycle, _mleft(obj), _mtop(obj) + (_mheight(obj) - fh) / 2, fh, fh, false);
+      IPTR disabled = 0;
+      GetAttr(MUIA_Disabled, obj, &disabled);
+      const ULONG ink = disabled ? LOOK_GHOST : LOOK_TEXT;
+      drawimagespec(rp, MUII_Cycle, _mleft(obj), _mtop(obj) + (_mheight(obj) - fh) / 2, fh, fh, false, disabled != 0);
       fillrect(rp, _mleft(obj) + fh + 1, _mtop(obj), 1, _mheight(obj), LOOK_SHADOW);
       if (!d->entries.empty()) {
         const std::string s = plaintext(d->entries[size_t(d->active)].c_str());
         const LONG avail = _mwidth(obj) - fh - 4;
         drawtext(rp, _font(obj), _mleft(obj) + fh + 4 + std::max<LONG>(0, (avail - width(_font(obj), s)) / 2),
-                 _mtop(obj) + (_mheight(obj) - fh) / 2, s.c_str(), s.size(), LOOK_TEXT);
+                 _mtop(obj) + (_mheight(obj) - fh) / 2, s.c_str(), s.size(), ink);
       }
       return 0;
     }
@@ -246,9 +249,10 @@ IPTR imagedispatch(IClass* cl, Object* obj, Msg msg) {
       auto* d = INST_DATA<imagedata>(cl, obj);
       RastPort* rp = _rp(obj);
       if (!rp || !(reinterpret_cast<MUIP_Draw*>(msg)->flags & MADF_DRAWOBJECT)) return 0;
-      IPTR selected = 0;
+      IPTR selected = 0, disabled = 0;
       GetAttr(MUIA_Selected, obj, &selected);
-      drawimagespec(rp, d->spec, _mleft(obj), _mtop(obj), _mwidth(obj), _mheight(obj), selected != 0);
+      GetAttr(MUIA_Disabled, obj, &disabled);
+      drawimagespec(rp, d->spec, _mleft(obj), _mtop(obj), _mwidth(obj), _mheight(obj), selected != 0, disabled != 0);
       return 0;
     }
   }

@@ -246,6 +246,8 @@ IPTR groupdispatch(IClass* cl, Object* obj, Msg msg) {
     if (same && !d->columns && !d->rows) (d->horiz ? d->sameh : d->samew) = false;
     initchildren(&d->children, o, tags, MUIA_Group_Child);
     d->active = clamppage(d, GetTagData(MUIA_Group_ActivePage, 0, tags));
+    if (GetTagData(MUIA_Disabled, FALSE, tags))
+      for (Object* c : kids(d)) SetAttrs(c, MUIA_Disabled, TRUE, TAG_DONE);
     return IPTR(o);
   }
   auto* d = INST_DATA<groupdata>(cl, obj);
@@ -277,7 +279,7 @@ IPTR groupdispatch(IClass* cl, Object* obj, Msg msg) {
       std::vector<const TagItem*> drop;
       std::vector<std::pair<const TagItem*, IPTR>> edits;
       const TagItem* state = set->ops_AttrList;
-      LONG oldpage = -1;
+      LONG oldpage = -1, disable = -1;
       bool relayout = false;
       while (const TagItem* t = NextTagItem(&state)) {
         switch (t->ti_Tag) {
@@ -296,8 +298,12 @@ IPTR groupdispatch(IClass* cl, Object* obj, Msg msg) {
           case MUIA_Group_VertSpacing: d->vspacing = LONG(t->ti_Data); relayout = true; break;
           case MUIA_Group_Columns: d->columns = LONG(t->ti_Data); relayout = true; break;
           case MUIA_Group_Rows: d->rows = LONG(t->ti_Data); relayout = true; break;
+          case MUIA_Disabled: disable = t->ti_Data != 0 ? 1 : 0; break;
         }
       }
+      // A group disabled or enabled takes its children with it: they draw greyed and ignore input.
+      if (disable >= 0)
+        for (Object* c : kids(d)) SetAttrs(c, MUIA_Disabled, IPTR(disable), TAG_DONE);
       if (oldpage >= 0 && oldpage != d->active && (_flags(obj) & MADF_SHOWN)) {
         if (Object* old = pageat(d, oldpage)) DoMethod(old, MUIM_Hide);
         if (Object* now = pageat(d, d->active)) {

@@ -20,6 +20,8 @@
 // is shown; a switch hides the old page and shows and draws the new one.
 // Adding or removing children of a group in an open window relays the window out at once, or at
 // MUIM_Group_ExitChange when inside InitChange/ExitChange.
+// MUIA_Disabled on a group (at creation or set later) is set on each of its children, and so on
+// down: a disabled group's gadgets draw greyed and ignore input; enabling it enables them all.
 #pragma once
 
 #include "platform/mui/area.h"

@@ -204,7 +204,7 @@ bool isbuiltinimage(LONG spec) {
   return (spec >= MUII_ArrowUp && spec <= MUII_PopDrawer) || spec == MUII_PopArrow;
 }
 
-void drawimagespec(RastPort* rp, LONG spec, LONG l, LONG t, LONG w, LONG h, bool selected) {
+void drawimagespec(RastPort* rp, LONG spec, LONG l, LONG t, LONG w, LONG h, bool selected, bool ghost) {
   if (!rp || w <= 0 || h <= 0) return;
   if (!isbuiltinimage(spec)) {
     drawbevel(rp, l + 1, t + 1, w - 2, h - 2, false);
@@ -225,6 +225,9 @@ void drawimagespec(RastPort* rp, LONG spec, LONG l, LONG t, LONG w, LONG h, bool
     case MUII_PopDrawer: popdrawer(g); break;
     case MUII_PopArrow: poparrow(g); break;
   }
+  if (ghost)
+    for (ULONG& c : g.px)
+      if (c == LOOK_TEXT) c = LOOK_GHOST;
   place(rp, g, l, t, w, h, mh, mv);
 }
 

@@ -81,6 +81,7 @@ std::vector<textrun> shownpictures(Object* text);
 // number draws a plain raised bevel.
 LONG imagespecnumber(const char* spec);
 bool isbuiltinimage(LONG spec);
-void drawimagespec(RastPort* rp, LONG spec, LONG l, LONG t, LONG w, LONG h, bool selected);
+// ghost: a disabled object's look, the marks in the ghost pen instead of the text pen.
+void drawimagespec(RastPort* rp, LONG spec, LONG l, LONG t, LONG w, LONG h, bool selected, bool ghost = false);
 
 }  // namespace platform::mui

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/mui/classes.h"
+#include "platform/mui/controls.h"
 #include "platform/mui/group.h"
 #include "platform/mui/muiclass.h"
 #include "platform/mui/muidriver.h"
@@ -334,6 +336,49 @@ TEST_F(Area, FrameTitlesSitOnTheTopLineAndWidenTheirFrame) {
   EXPECT_EQ(pixel(win, _mleft(titled) + 1, _mtop(titled) + 1), 0xFF0000FFu) << "the contents below the band";
   set(win, MUIA_Window_Open, FALSE);
   MUI_DisposeObject(win);
+  EXPECT_EQ(muiobjects(), 0u);
+}
+
+// A disabled group takes its children with it: the checkmark and the radio draw their marks in
+// the ghost pen and take no clicks, until the group is enabled again.
+TEST_F(Area, ADisabledGroupGreysAndStillsItsChildren) {
+  static const char* entries[] = {"One", "Two", nullptr};
+  Object* check = MUI_MakeObject(MUIO_Checkmark, nullptr);
+  Object* radio = MUI_NewObject(MUIC_Radio, MUIA_Radio_Entries, entries, TAG_DONE);
+  Object* inner = MUI_NewObject(MUIC_Group, MUIA_Group_Child, radio, TAG_DONE);
+  Object* group = MUI_NewObject(MUIC_Group, MUIA_Group_Horiz, TRUE, MUIA_Group_Child, check, MUIA_Group_Child, inner,
+                                TAG_DONE);
+  Object* win = openwindow(group, 200, 60);
+  ASSERT_TRUE(win);
+  set(check, MUIA_Selected, TRUE);
+  auto count = [&](Object* o, ULONG colour) {
+    size_t n = 0;
+    for (LONG y = _top(o); y < _top(o) + _height(o); y++)
+      for (LONG x = _left(o); x < _left(o) + _width(o); x++) n += pixel(win, x, y) == colour;
+    return n;
+  };
+  const size_t checkink = count(check, LOOK_TEXT), radioink = count(radio, LOOK_TEXT);
+  ASSERT_GT(checkink, 0u);
+  ASSERT_GT(radioink, 0u);
+  set(group, MUIA_Disabled, TRUE);
+  for (Object* o : {check, inner, radio}) EXPECT_EQ(get(o, MUIA_Disabled), IPTR(TRUE)) << "down to the grandchild";
+  EXPECT_EQ(count(check, LOOK_TEXT), 0u);
+  EXPECT_EQ(count(check, LOOK_GHOST), checkink) << "the same mark in the ghost pen";
+  EXPECT_EQ(count(radio, LOOK_TEXT), 0u) << "marks and labels";
+  press(win, _left(check) + _width(check) / 2, _top(check) + _height(check) / 2);
+  release(win, _left(check) + _width(check) / 2, _top(check) + _height(check) / 2);
+  EXPECT_EQ(get(check, MUIA_Selected), IPTR(TRUE)) << "a disabled checkmark takes no click";
+  set(group, MUIA_Disabled, FALSE);
+  EXPECT_EQ(get(radio, MUIA_Disabled), IPTR(FALSE));
+  EXPECT_EQ(count(check, LOOK_TEXT), checkink);
+  EXPECT_EQ(count(radio, LOOK_TEXT), radioink);
+  set(win, MUIA_Window_Open, FALSE);
+  MUI_DisposeObject(win);
+  // Made disabled: the children are disabled from the start.
+  Object* kid = MUI_MakeObject(MUIO_Checkmark, nullptr);
+  Object* made = MUI_NewObject(MUIC_Group, MUIA_Disabled, TRUE, MUIA_Group_Child, kid, TAG_DONE);
+  EXPECT_EQ(get(kid, MUIA_Disabled), IPTR(TRUE));
+  MUI_DisposeObject(made);
   EXPECT_EQ(muiobjects(), 0u);
 }
 
