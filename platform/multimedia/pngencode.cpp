@@ -275,8 +275,9 @@ bool finalblock(const uint8_t* z, size_t n, uint64_t& header, uint64_t& end) {
 // on text and flat windows, zlib with libpng's own settings (the strategy for filtered rows) on
 // grainy, photo-like parts. There libdeflate compresses every strip, and zlib too (at level 6
 // only where a probe, the strip's first 128 KB by both, finds zlib ahead; from 7 on always, as
-// the probe misjudged desktop strips there); the smaller piece is kept. zlib's try is primed with the end of the strip above as its dictionary, so that its
-// matches reach across strips as in one stream.
+// the probe misjudged desktop strips there); the smaller piece is kept. zlib's try is primed
+// with the end of the strip above as its dictionary, so that its matches reach across strips as
+// in one stream.
 bool zlibfor(int level) { return level >= 6; }
 int libdeflatelevel(int level) { return level >= 6 ? std::min(level + 1, 9) : level; }
 
