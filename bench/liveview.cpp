@@ -68,21 +68,47 @@ pid_t spawn(const std::vector<std::string>& args, const std::string& display = "
   return p;
 }
 
+// An Xvfb display of 1920 x 1080 for one benchmark and a system root for its host runs, both
+// gone with it.
+struct xdesk {
+  std::string display;
+  pid_t server = -1;
+  fs::path root;
+  xdesk(int base, const std::string& name)
+      : display(":" + std::to_string(base + getpid() % 300)),
+        root(fs::temp_directory_path() / ("kestrel-bench-" + name + "-" + std::to_string(getpid()))) {
+    server = spawn({"Xvfb", display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"});
+    std::string sock = std::string("/tmp/.X11-unix/X") + (display.c_str() + 1);
+    for (int i = 0; i < 100 && !fs::exists(sock); i++) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ~xdesk() {
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  // The desktop on this display for a number of seconds.
+  pid_t host(int seconds) const {
+    return spawn({std::string(KESTREL_BINARY_DIR) + "/host/kestrel-host", "--root", root.string(), "--seconds",
+                  std::to_string(seconds), "--no-url-opener"},
+                 display);
+  }
+};
+
+void stop(pid_t host) {
+  kill(host, SIGTERM);
+  waitpid(host, nullptr, 0);
+}
+
 void BM_IdleCPU(benchmark::State& state) {
   if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) {
     state.SkipWithError("Xvfb is not installed");
     return;
   }
-  std::string display = ":" + std::to_string(300 + getpid() % 300);
-  pid_t x = spawn({"Xvfb", display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"});
-  std::string sock = std::string("/tmp/.X11-unix/X") + (display.c_str() + 1);
-  for (int i = 0; i < 100 && !fs::exists(sock); i++) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  fs::path root = fs::temp_directory_path() / ("kestrel-bench-live-" + std::to_string(getpid()));
+  xdesk desk(300, "live");
   double share = 0, rss = 0;
   for (auto _ : state) {
-    pid_t host = spawn({std::string(KESTREL_BINARY_DIR) + "/host/kestrel-host", "--root", root.string(), "--seconds",
-                        "14", "--no-url-opener"},
-                       display);
+    pid_t host = desk.host(14);
     std::this_thread::sleep_for(std::chrono::seconds(8));
     double t0 = cputicks(host);
     auto a = std::chrono::steady_clock::now();
@@ -92,14 +118,9 @@ void BM_IdleCPU(benchmark::State& state) {
     rss = rssmb(host);
     share = (t1 - t0) / double(sysconf(_SC_CLK_TCK)) / secs * 100;
     state.SetIterationTime(secs);
-    kill(host, SIGTERM);
-    waitpid(host, nullptr, 0);
+    stop(host);
     if (t0 < 0 || t1 < 0) state.SkipWithError("the host did not run");
   }
-  kill(x, SIGTERM);
-  waitpid(x, nullptr, 0);
-  std::error_code ec;
-  fs::remove_all(root, ec);
   state.counters["core%"] = share;
   state.counters["rss_MB"] = rss;
 }
@@ -110,20 +131,14 @@ void BM_Drag(benchmark::State& state) {
     state.SkipWithError("Xvfb or xdotool is not installed");
     return;
   }
-  std::string display = ":" + std::to_string(600 + getpid() % 300);
-  pid_t x = spawn({"Xvfb", display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"});
-  std::string sock = std::string("/tmp/.X11-unix/X") + (display.c_str() + 1);
-  for (int i = 0; i < 100 && !fs::exists(sock); i++) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  fs::path root = fs::temp_directory_path() / ("kestrel-bench-drag-" + std::to_string(getpid()));
+  xdesk desk(600, "drag");
   double share = 0, permove = 0;
   auto xdo = [&](const std::string& args) {
-    std::string cmd = "DISPLAY=" + display + " xdotool " + args + " >/dev/null 2>&1";
+    std::string cmd = "DISPLAY=" + desk.display + " xdotool " + args + " >/dev/null 2>&1";
     return std::system(cmd.c_str()) == 0;
   };
   for (auto _ : state) {
-    pid_t host = spawn({std::string(KESTREL_BINARY_DIR) + "/host/kestrel-host", "--root", root.string(), "--seconds",
-                        "12", "--no-url-opener"},
-                       display);
+    pid_t host = desk.host(12);
     std::this_thread::sleep_for(std::chrono::seconds(3));
     xdo("mousemove 200 94 mousedown 1");  // the About window's title bar
     double t0 = cputicks(host);
@@ -141,14 +156,9 @@ void BM_Drag(benchmark::State& state) {
     share = cpu / secs * 100;
     permove = cpu * 1000 / moves;
     state.SetIterationTime(secs);
-    kill(host, SIGTERM);
-    waitpid(host, nullptr, 0);
+    stop(host);
     if (t0 < 0 || t1 < 0) state.SkipWithError("the host did not run");
   }
-  kill(x, SIGTERM);
-  waitpid(x, nullptr, 0);
-  std::error_code ec;
-  fs::remove_all(root, ec);
   state.counters["core%"] = share;
   state.counters["ms_per_move"] = permove;
 }

@@ -425,10 +425,11 @@ void viewmain(viewshare& v) {
   auto zoomto = [&](int k) {
     LONG fw = 0, fh = 0;
     if (!frontscreen(&fw, &fh) || fw <= 0 || fh <= 0) return;
-    SDL_Rect room{0, 0, INT_MAX, INT_MAX};
-    if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(win), &room) != 0) room = {0, 0, INT_MAX, INT_MAX};
+    SDL_Rect room;
+    const bool bounded = SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(win), &room) == 0;
+    if (!bounded) room = {0, 0, INT_MAX, INT_MAX};
     int top = 0, left = 0, bottom = 0, right = 0;
-    if (SDL_GetWindowBordersSize(win, &top, &left, &bottom, &right) == 0) {
+    if (bounded && SDL_GetWindowBordersSize(win, &top, &left, &bottom, &right) == 0) {
       room.w = std::max(1, room.w - left - right);
       room.h = std::max(1, room.h - top - bottom);
     }
@@ -443,7 +444,7 @@ void viewmain(viewshare& v) {
     // A window grown past the display's edge moves back inside it.
     int x = 0, y = 0;
     SDL_GetWindowPosition(win, &x, &y);
-    if (room.w != INT_MAX && room.h != INT_MAX) {
+    if (bounded) {
       const int nx = std::max(room.x + left, std::min(x, room.x + left + room.w - w));
       const int ny = std::max(room.y + top, std::min(y, room.y + top + room.h - h));
       if (nx != x || ny != y) SDL_SetWindowPosition(win, nx, ny);
